@@ -1,7 +1,8 @@
 # The setup's search for the machine's Debian archive (scripts/apt-archive),
-# on apt source files of both formats. apt itself reads every fixture too:
-# the archive found must be one apt reads as a bookworm source, and
-# the source made from it must be one apt accepts.
+# on apt source files of both formats, for Debian 12 and 13. apt itself
+# reads every fixture too: the archive found must be one apt reads as a
+# source of the suite looked for, and the source made from it must be one
+# apt accepts.
 import os
 import subprocess
 import tempfile
@@ -19,9 +20,9 @@ Signed-By:
  -----END PGP PUBLIC KEY BLOCK-----
 """
 
-# name, {file under etc/apt: text}, URI found (None: no archive), lines the made source carries
+# name, suite looked for, {file under etc/apt: text}, URI found (None: no archive), lines the made source carries
 CASES = [
-    ("one-line, as Debian's installer writes it", {
+    ("one-line, as Debian's installer writes it", "bookworm", {
         "sources.list": """\
             #deb cdrom:[Debian GNU/Linux 12.5.0 _Bookworm_ - Official amd64 NETINST with firmware]/ bookworm main
 
@@ -32,23 +33,23 @@ CASES = [
             deb http://mirror.intranet.test/debian/ bookworm-updates main non-free-firmware
             """},
      "http://mirror.intranet.test/debian/", []),
-    ("one-line with options, tabs and a trailing comment", {
+    ("one-line with options, tabs and a trailing comment", "bookworm", {
         "sources.list": "deb\t[ arch=amd64,i386 signed-by=/usr/share/keyrings/corp.gpg ]\thttp://192.0.2.10:3142/debian bookworm main # the cache\n"},
      "http://192.0.2.10:3142/debian", ["Signed-By: /usr/share/keyrings/corp.gpg"]),
-    ("one-line trusted local mirror in a .list part", {
+    ("one-line trusted local mirror in a .list part", "bookworm", {
         "sources.list.d/local.list": "deb [trusted=yes] file:/srv/mirror/debian bookworm main\n"},
      "file:/srv/mirror/debian", ["Trusted: yes"]),
-    ("a deb-src line first: the deb entry is taken", {
+    ("a deb-src line first: the deb entry is taken", "bookworm", {
         "sources.list": "deb-src http://src.intranet.test/debian bookworm main\ndeb http://bin.intranet.test/debian bookworm main\n"},
      "http://bin.intranet.test/debian", []),
-    ("only deb-src carries bookworm", {
+    ("only deb-src carries bookworm", "bookworm", {
         "sources.list": "deb-src http://src.intranet.test/debian bookworm main\ndeb http://bin.intranet.test/debian trixie main\n"},
      "http://src.intranet.test/debian", []),
-    ("an enabled CD first: passed over", {
+    ("an enabled CD first: passed over", "bookworm", {
         "sources.list": "deb cdrom:[Debian GNU/Linux 12.5.0 _Bookworm_ - Official amd64 DVD Binary-1]/ bookworm contrib main\n"
                         "deb http://mirror.intranet.test/debian bookworm main\n"},
      "http://mirror.intranet.test/debian", []),
-    ("deb822 as these machines have it: comments in a stanza, several suites", {
+    ("deb822 as these machines have it: comments in a stanza, several suites", "bookworm", {
         "sources.list.d/debian.sources": """\
             Types: deb
             # the snapshot this image was made from
@@ -64,7 +65,7 @@ CASES = [
             Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
             """},
      "http://mirror.intranet.test/debian", ["Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"]),
-    ("deb822: a disabled stanza, lower-case names, several URIs, the suite in the second stanza", {
+    ("deb822: a disabled stanza, lower-case names, several URIs, the suite in the second stanza", "bookworm", {
         "sources.list.d/a.sources": """\
             Enabled: no
             Types: deb
@@ -79,23 +80,72 @@ CASES = [
             components: main
             """},
      "http://one.intranet.test/debian", []),
-    ("deb822 with the key written into the source", {
+    ("deb822 with the key written into the source", "bookworm", {
         "sources.list.d/debian.sources": "Types: deb\nURIs: http://mirror.intranet.test/debian\nSuites: bookworm\nComponents: main\n" + KEY},
      "http://mirror.intranet.test/debian", KEY.splitlines()),
-    ("the main list before the parts, the parts in name order, other names ignored", {
+    ("the main list before the parts, the parts in name order, other names ignored", "bookworm", {
         "sources.list.d/b.sources": "Types: deb\nURIs: http://b.intranet.test/debian\nSuites: bookworm\nComponents: main\n",
         "sources.list.d/a.list.save": "deb http://saved.intranet.test/debian bookworm main\n",
         "sources.list.d/a.sources.disabled": "Types: deb\nURIs: http://off.intranet.test/debian\nSuites: bookworm\nComponents: main\n",
         "sources.list.d/a.list": "deb http://a.intranet.test/debian bookworm main\n"},
      "http://a.intranet.test/debian", []),
-    ("no entry carries bookworm itself", {
+    ("no entry carries bookworm itself", "bookworm", {
         "sources.list": "# deb http://mirror.intranet.test/debian bookworm main\n"
                         "deb http://mirror.intranet.test/debian bookworm-updates main\n"
                         "deb http://mirror.intranet.test/debian trixie main\n",
         "sources.list.d/security.sources": "Types: deb\nURIs: http://mirror.intranet.test/debian-security\nSuites: bookworm-security\nComponents: main\n"},
      None, []),
-    ("no source files at all", {}, None, []),
+    ("no source files at all", "bookworm", {}, None, []),
+    ("Debian 13, one-line, as its installer writes it", "trixie", {
+        "sources.list": """\
+            #deb cdrom:[Debian GNU/Linux 13.1.0 _Trixie_ - Official amd64 NETINST with firmware]/ trixie contrib main non-free-firmware
+
+            deb http://mirror.intranet.test/debian/ trixie main non-free-firmware
+            deb-src http://mirror.intranet.test/debian/ trixie main non-free-firmware
+
+            deb http://security.intranet.test/debian-security trixie-security main non-free-firmware
+            deb http://mirror.intranet.test/debian/ trixie-updates main non-free-firmware
+            """},
+     "http://mirror.intranet.test/debian/", []),
+    ("Debian 13, deb822, as its installer writes it", "trixie", {
+        "sources.list.d/debian.sources": """\
+            Types: deb deb-src
+            URIs: http://mirror.intranet.test/debian/
+            Suites: trixie trixie-updates
+            Components: main non-free-firmware
+            Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+            Types: deb deb-src
+            URIs: http://security.intranet.test/debian-security/
+            Suites: trixie-security
+            Components: main non-free-firmware
+            Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+            """},
+     "http://mirror.intranet.test/debian/", ["Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"]),
+    ("Debian 13 as a root made by debootstrap: one line, no key", "trixie", {
+        "sources.list": "deb http://192.0.2.10:3142/debian trixie main\n"},
+     "http://192.0.2.10:3142/debian", []),
+    ("half-way through an upgrade: the old release's entry first, disabled", "trixie", {
+        "sources.list.d/debian.sources": """\
+            Types: deb
+            URIs: http://old.intranet.test/debian
+            Suites: bookworm
+            Components: main
+            Enabled: no
+
+            Types: deb
+            URIs: http://new.intranet.test/debian
+            Suites: trixie trixie-updates
+            Components: main
+            """},
+     "http://new.intranet.test/debian", []),
+    ("only Debian 12 is named: no Debian 13 archive", "trixie", {
+        "sources.list": "deb http://mirror.intranet.test/debian bookworm main\n"
+                        "deb http://mirror.intranet.test/debian trixie-updates main\n"},
+     None, []),
 ]
+
+MADE = {"bookworm": ("deb", "bookworm-backports"), "trixie": ("deb-src", "bookworm")}
 
 
 def apt_sources(etc, private):
@@ -122,7 +172,7 @@ class AptArchiveTest(unittest.TestCase):
                               capture_output=True, text=True)
 
     def test_the_archive_is_found_in_either_format(self):
-        for name, files, uri, carried in CASES:
+        for name, suite, files, uri, carried in CASES:
             with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
                 etc = os.path.join(tmp, "etc")
                 os.makedirs(os.path.join(etc, "sources.list.d"))
@@ -132,19 +182,22 @@ class AptArchiveTest(unittest.TestCase):
                 os.makedirs(os.path.join(tmp, "apt", "lists", "partial"))
                 seen = apt_sources(etc, os.path.join(tmp, "apt"))
 
-                found = self.run_archive(etc)
+                found = self.run_archive(etc, "--suite", suite)
                 if uri is None:
                     self.assertEqual((found.returncode, found.stdout), (1, ""))
-                    self.assertFalse([s for s in seen if s[2] == "bookworm" and not s[1].startswith("cdrom:")])
+                    self.assertFalse([s for s in seen if s[2] == suite and not s[1].startswith("cdrom:")])
                     continue
                 self.assertEqual((found.returncode, found.stdout), (0, uri + "\n"), found.stderr)
-                kinds = {s[0] for s in seen if s[1].rstrip("/") == uri.rstrip("/") and s[2] == "bookworm"}
-                self.assertTrue(kinds, f"apt reads no bookworm source at {uri}: {seen}")
+                kinds = {s[0] for s in seen if s[1].rstrip("/") == uri.rstrip("/") and s[2] == suite}
+                self.assertTrue(kinds, f"apt reads no {suite} source at {uri}: {seen}")
 
-                made = self.run_archive(etc, "--stanza", "deb", "bookworm-backports")
+                # The sources the setup makes from it: the emulator's backports
+                # on Debian 12, the other release's libjpeg source on Debian 13.
+                kind, made_suite = MADE[suite]
+                made = self.run_archive(etc, "--suite", suite, "--stanza", kind, made_suite)
                 self.assertEqual(made.returncode, 0, made.stderr)
                 lines = made.stdout.splitlines()
-                self.assertEqual(lines[:4], ["Types: deb", "URIs: " + uri, "Suites: bookworm-backports",
+                self.assertEqual(lines[:4], ["Types: " + kind, "URIs: " + uri, "Suites: " + made_suite,
                                              "Components: main"])
                 self.assertEqual(lines[4:], carried)
                 # apt takes the source made, with its key, as it takes the machine's.
@@ -153,7 +206,7 @@ class AptArchiveTest(unittest.TestCase):
                     f.write(made.stdout)
                 self.assertEqual({(k, u.rstrip("/"), r) for k, u, r in apt_sources(os.path.join(tmp, "made"),
                                                                                   os.path.join(tmp, "apt"))},
-                                 {("deb", uri.rstrip("/"), "bookworm-backports")})
+                                 {(kind, uri.rstrip("/"), made_suite)})
 
 
 if __name__ == "__main__":
