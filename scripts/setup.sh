@@ -131,7 +131,7 @@ if [ ${#JPEG_ARCHES[@]} -gt 0 ]; then
             echo "setup: libjpeg-turbo's source cannot be fetched: $no_archive" >&2
         else
             echo "setup: libjpeg-turbo's source could not be fetched from $ARCHIVE_URI ($RELEASE, then $OTHER_RELEASE):" >&2
-            tail -3 "$work/fetch-$RELEASE.log" "$work/fetch-$OTHER_RELEASE.log" >&2
+            tail -n 3 "$work/fetch-$RELEASE.log" "$work/fetch-$OTHER_RELEASE.log" >&2
         fi
         exit 1
     fi
