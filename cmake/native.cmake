@@ -2,8 +2,12 @@
 # headless toolkit, unit-tested with GoogleTest.
 option(VX_SANITIZE "Build native tests with address and undefined sanitizers" ON)
 if(VX_SANITIZE)
+  # A finding ends the process, so it fails the test that makes it, in ctest
+  # and in the one-process runs alike: UBSan would print it and go on, and
+  # ctest shows nothing of a test that passed.
   foreach(t vx_core vx_console vx_reporter)
-    target_compile_options(${t} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_compile_options(${t} PUBLIC -fsanitize=address,undefined -fno-sanitize-recover=all
+                           -fno-omit-frame-pointer)
     target_link_options(${t} PUBLIC -fsanitize=address,undefined)
   endforeach()
 endif()

@@ -3,6 +3,7 @@
 #include "console/morventa.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "console/morv001.h"
 #include "platform/platform.h"
@@ -134,6 +135,7 @@ void unattendedServer() {
     system.sleepMs(350);
     logLine(serverLine());
     system.exitProcess(0);
+    std::abort();  // exitProcess does not return; the compiler cannot see that through a virtual
 }
 
 void signIn() {

@@ -9,9 +9,13 @@
 
 namespace zilvara {
 
-thread_local WINDOWEXTENDERCLASS* GLOCURRENTWINEXT = nullptr;
-
 namespace {
+
+// Other files read it through currentWinExt(), never by name: GCC may test the
+// address of another file's thread_local with the flags of an add that the
+// linker rewrites as a lea, which sets none, and UBSan then reports a
+// reference bound to it as bound to null.
+thread_local WINDOWEXTENDERCLASS* GLOCURRENTWINEXT = nullptr;
 
 constexpr uint32_t kFlagsAddDelete = 7;  // message, icon and tip valid
 constexpr uint32_t kFlagsModify = 6;     // icon and tip only
@@ -23,6 +27,8 @@ void copyCut(char* dst, std::size_t capacity, std::string_view s) {
 }
 
 }  // namespace
+
+WINDOWEXTENDERCLASS* currentWinExt() { return GLOCURRENTWINEXT; }
 
 WINDOWEXTENDERCLASS::~WINDOWEXTENDERCLASS() { DESTRUCT(); }
 

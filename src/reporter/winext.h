@@ -77,6 +77,6 @@ private:
 };
 
 // The extender most recently bound on this thread and not yet destroyed.
-extern thread_local WINDOWEXTENDERCLASS* GLOCURRENTWINEXT;
+WINDOWEXTENDERCLASS* currentWinExt();
 
 }  // namespace zilvara

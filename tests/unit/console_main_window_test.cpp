@@ -130,7 +130,9 @@ TEST_F(MainWindow, ConnectionNeedsAPartnerAndAsksFirst) {
             EXPECT_EQ(w.isHidden(24), !started);
         });
         EXPECT_EQ(messageTexts(), c.messages);
-        if (c.answer) EXPECT_EQ(kit.messages[0].caption, "Kontrola");
+        if (c.answer) {
+            EXPECT_EQ(kit.messages[0].caption, "Kontrola");
+        }
         EXPECT_EQ(tp.processes.started, c.started);
         // The viewer line carries this desktop's own ID, not the partner's.
         EXPECT_EQ(log(), std::string(kStart) + (c.logged ? "10.12.2026 10:00:00 Viewer :501\r\n" : ""));

@@ -181,7 +181,7 @@ TEST_F(ReporterTest, StartWithoutServerIdShowsTheMessageAndGoesToTheTray) {
     EXPECT_EQ(tray.iconLoads, std::vector<std::string>{"IPAdresa_ico"});
     // Closed from the tray: the icon goes with it, the procedure is put back.
     EXPECT_EQ(tray.shell.back().message, zilvara::kNotifyDelete);
-    EXPECT_EQ(zilvara::GLOCURRENTWINEXT, nullptr);
+    EXPECT_EQ(zilvara::currentWinExt(), nullptr);
     EXPECT_EQ(zilvara::runningFrameExtension.load(), nullptr);
 }
 

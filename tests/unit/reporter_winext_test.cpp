@@ -359,14 +359,14 @@ TEST_F(Extender, ChainOfExtendersIsPerThreadAndDestructStepsBack) {
     first->open();
     second->open();
     Recording a, b;
-    EXPECT_EQ(GLOCURRENTWINEXT, nullptr);
+    EXPECT_EQ(currentWinExt(), nullptr);
     a.INIT(*first, 0, 1, "IPAdresa.ico");
     b.INIT(*second, 0, 1, "IPAdresa.ico");
-    EXPECT_EQ(GLOCURRENTWINEXT, &b);
+    EXPECT_EQ(currentWinExt(), &b);
     EXPECT_EQ(b.PRVWINEXT, &a);
     EXPECT_EQ(a.TOOLTIP[0], 0);  // no tip given: left as it was
     WINDOWEXTENDERCLASS* seenElsewhere = &a;
-    std::thread([&] { seenElsewhere = GLOCURRENTWINEXT; }).join();
+    std::thread([&] { seenElsewhere = currentWinExt(); }).join();
     EXPECT_EQ(seenElsewhere, nullptr);
 
     // The most recently bound extender serves every window of the thread.
@@ -378,13 +378,13 @@ TEST_F(Extender, ChainOfExtendersIsPerThreadAndDestructStepsBack) {
     intptr_t gone = second->handle();
     tray.dead.insert(gone);
     b.DESTRUCT();
-    EXPECT_EQ(GLOCURRENTWINEXT, &a);
+    EXPECT_EQ(currentWinExt(), &a);
     EXPECT_NE(tray.procedure[gone], 0);
     a.DESTRUCT();
-    EXPECT_EQ(GLOCURRENTWINEXT, nullptr);
+    EXPECT_EQ(currentWinExt(), nullptr);
     EXPECT_EQ(tray.procedure[first->handle()], 0);  // the toolkit's own procedure again
     a.DESTRUCT();  // a second time changes nothing
-    EXPECT_EQ(GLOCURRENTWINEXT, nullptr);
+    EXPECT_EQ(currentWinExt(), nullptr);
     EXPECT_TRUE(tray.shell.empty());  // the icon is not deleted here
 }
 

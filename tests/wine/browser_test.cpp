@@ -1,9 +1,11 @@
 // The embedded web browser under Wine, alone in a plain window and inside the
 // web-instructions window: its navigations reach a small HTTP server of our own.
-#include "../common/own_window.h"
+// winsock2.h before anything that brings windows.h (own_window.h does).
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
+
+#include "../common/own_window.h"
 
 #include <gtest/gtest.h>
 

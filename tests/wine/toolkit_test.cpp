@@ -1274,7 +1274,9 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
             EXPECT_LT(shownAfter, 2000u) << "soon after the call began, not only at its end";
             std::printf("[ %s ] on the screen, painted, %llu ms into the call\n", c.what, shownAfter);
         }
-        if (!c.shownFirst) EXPECT_TRUE(answered) << "messages sent to the window are answered";
+        if (!c.shownFirst) {
+            EXPECT_TRUE(answered) << "messages sent to the window are answered";
+        }
         w->close();
     }
 }
@@ -1409,8 +1411,9 @@ struct BoxCase {
 TEST_F(Win32ToolkitTest, MessageBoxesShowTextAndReturnThePressedButton) {
     // The run under another desktop language says which one; it must be in force,
     // or the labels below prove nothing there.
-    if (const char* language = std::getenv("VX_UI_LANGUAGE"))
+    if (const char* language = std::getenv("VX_UI_LANGUAGE")) {
         ASSERT_EQ(std::strtoul(language, nullptr, 16), GetUserDefaultUILanguage());
+    }
     WindowDef d;
     d.title = "Vlasnik";
     d.w = 80;

@@ -270,6 +270,9 @@ void Win32Window::createControl(int field) {
     std::wstring text = widen(c.text);
     bool bound = c.var.type != Var::Type::None;
     switch (c.kind) {
+        case Kind::Image:
+        case Kind::Box:
+            return;  // drawn by the window (placeDrawn above): no child window
         case Kind::Prompt:
         case Kind::String:
             style |= has(c, Right) ? SS_RIGHT : has(c, Centre) ? SS_CENTER : SS_LEFT;
