@@ -343,13 +343,13 @@ class ConsoleTest(unittest.TestCase):
         s.wait_text(MAIN, 22, "0")
         self.close_down(s, program, "DA")
 
-    def test_the_sign_ins_window_shows_painted_while_the_relay_holds_its_answer(self):
-        # The window's thread waits for the request meanwhile: what the user
-        # sees is read from the X server and the screen, not asked of the program.
+    def sign_ins_held(self, hold):
+        """The console with its sign-ins window opened, mapped and painted while
+        the relay holds its answer for the given seconds: the scenario, the
+        program, the time of the click and the time the request reached the relay."""
         s = self.scenario(relay=True)
         s.write_console_ini(IDKorisnika=501, NazivKorisnika="MARKO")
         s.relay.set_file("prijave.txt", "501 MARKO\r\n777 ANA\r\n")
-        hold = 8  # under the request's 10-second receive time-out
         s.relay.hold("prijave.txt", hold)
         program = s.start(EXE)
         s.wait_window(MAIN, exe=EXE, timeout=20)
@@ -363,16 +363,50 @@ class ConsoleTest(unittest.TestCase):
             return place if place and shows_empty_sign_ins(vx.screen_pixels(*place), *place[2:]) else None
 
         vx.wait_until(painted, timeout=hold - 0.5, interval=0.02, what="the sign-ins window mapped and painted")
+        self.assertEqual(s.relay.wait_requests(1)[0][:2], ("GET", "/prijave.txt"))
+        return s, program, clicked, asked[0]
+
+    def assert_the_list_comes_with_the_reply(self, s, asked, hold):
+        text = vx.wait_until(lambda: quiet_text(s, DIALOG, 6), timeout=20, what="the list's text")
+        self.assertGreater(time.monotonic() - asked, hold - 0.5, "the text came with the held reply")
+        self.assertEqual(text.replace("\r\n", "\n").rstrip("\n"), "501 MARKO\n777 ANA")
+
+    def test_the_sign_ins_window_shows_painted_while_the_relay_holds_its_answer(self):
+        # The window's thread waits for the request meanwhile: what the user
+        # sees is read from the X server and the screen, not asked of the program.
+        hold = 8  # under the request's 10-second receive time-out
+        s, program, clicked, asked = self.sign_ins_held(hold)
         # Taken once the screenshot is read: the window was there a little earlier.
         shown = time.monotonic()
-        self.assertEqual(s.relay.wait_requests(1)[0][:2], ("GET", "/prijave.txt"))
         print("\nsign-ins window seen mapped and painted by %.2f s after the click, %.2f s after its request "
-              "reached the relay (which answers after %d s)" % (shown - clicked, shown - asked[0], hold))
-        self.assertLess(shown - asked[0], hold - 2, "well before the reply")
+              "reached the relay (which answers after %d s)" % (shown - clicked, shown - asked, hold))
+        self.assertLess(shown - asked, hold - 2, "well before the reply")
         # The list fills when the reply comes.
-        text = vx.wait_until(lambda: quiet_text(s, DIALOG, 6), timeout=20, what="the list's text")
-        self.assertGreater(time.monotonic() - asked[0], hold - 0.5, "the text came with the held reply")
-        self.assertEqual(text.replace("\r\n", "\n").rstrip("\n"), "501 MARKO\n777 ANA")
+        self.assert_the_list_comes_with_the_reply(s, asked, hold)
+        s.click(DIALOG, 1)
+        s.gone(DIALOG)
+        self.close_down(s, program, "DA")
+
+    def test_while_the_relay_holds_its_answer_the_console_answers_messages_at_once_and_sleeps(self):
+        # What other programs send the console's windows meanwhile (a screen
+        # reader, the shell's broadcasts) is answered as it comes, and the
+        # console sleeps between: a wait that woke again and again for a
+        # message it left pending answered it seconds later, burning CPU.
+        hold = 6
+        s, program, _, asked = self.sign_ins_held(hold)
+        before, since = program.cpu(), time.monotonic()
+        answers = s.ping(8, 250, MAIN, DIALOG, timeout=2)
+        time.sleep(max(0.0, asked + hold - 0.5 - time.monotonic()))
+        after, until = program.cpu(), time.monotonic()
+        cpu = vx.cpu_seconds(before, after)
+        print("\nthe relay holding its answer %d s: WM_NULL to the console's windows answered in %s ms; "
+              "the console used %.3f s of CPU over %.1f s of the wait"
+              % (hold, ", ".join("-" if a is None else "%.1f" % a for a in answers), cpu, until - since))
+        self.assertEqual(len(answers), 8)
+        self.assertTrue(all(a is not None and a < 500 for a in answers), "each answered within 500 ms: %s" % answers)
+        self.assertLess(until, asked + hold, "all of it while the reply was held")
+        self.assertLess(cpu, 0.15, "the console sleeps while it waits")
+        self.assert_the_list_comes_with_the_reply(s, asked, hold)
         s.click(DIALOG, 1)
         s.gone(DIALOG)
         self.close_down(s, program, "DA")

@@ -74,9 +74,10 @@ def parse_ini(data):
 class Program:
     """A Windows program started under Wine."""
 
-    def __init__(self, popen, name):
+    def __init__(self, popen, name, path=None):
         self.popen = popen
         self.name = name
+        self.path = path
 
     @property
     def pid(self):
@@ -88,6 +89,37 @@ class Program:
 
     def running(self):
         return self.popen.poll() is None
+
+    def processes(self):
+        """The Unix processes that run it: the one started and, where Wine hands
+        the program on to another (Wine 10 under QEMU's emulator does), that one,
+        which has the program's Windows path in argv[0]."""
+        pids = {self.pid}
+        names = {self.path, win_path(self.path)} if self.path else set()
+        for proc in glob.glob("/proc/[0-9]*"):
+            try:
+                with open(proc + "/cmdline", "rb") as f:
+                    argv = f.read().decode("utf-8", "replace").split("\0")
+            except OSError:
+                continue
+            if argv[0].endswith("/qemu-i386"):
+                argv = argv[2:]  # the emulator and Wine's loader
+            if argv and argv[0] in names:
+                pids.add(int(os.path.basename(proc)))
+        return pids
+
+    def cpu(self):
+        """CPU time of each of its threads so far, {tid: ns}, the scheduler's own count
+        (finer than the 10 ms ticks Windows' figures come in); see cpu_seconds."""
+        threads = {}
+        for pid in self.processes():
+            for path in glob.glob("/proc/%d/task/*/schedstat" % pid):
+                try:
+                    with open(path) as f:
+                        threads[path.split("/")[-2]] = int(f.read().split()[0])
+                except (OSError, ValueError, IndexError):
+                    pass  # the thread ended meanwhile
+        return threads
 
     def kill(self):
         if self.running():
@@ -172,6 +204,12 @@ class Driver:
 
     def send(self, title, msg, wparam=0, lparam=0, timeout=5):
         return int(self.run("send", title, msg, wparam, lparam, timeout=timeout))
+
+    def ping(self, count, every_ms, *titles, timeout=2):
+        """Sends WM_NULL count times, every_ms apart, to the windows in turn, as
+        other programs ask; the ms each answer took (None: not within timeout s)."""
+        out = self.run("ping", count, every_ms, *titles, timeout=timeout)
+        return [None if line.strip() == "none" else float(line) for line in out.splitlines()]
 
     def windows(self, all=False):
         """Top-level windows: dicts with hwnd, class, title, pid, exe, visible."""
@@ -267,6 +305,12 @@ class Driver:
 
     def menu(self, n, timeout=DEFAULT_TIMEOUT):
         return self.run("menu", n, timeout=timeout)
+
+
+def cpu_seconds(before, after):
+    """The CPU time run between two Program.cpu() listings: threads that ended
+    in between drop out, new ones count whole."""
+    return sum(ns - before.get(tid, 0) for tid, ns in after.items()) / 1e9
 
 
 def _state(line):
@@ -442,7 +486,7 @@ class Scenario(Driver):
                                  env=dict(self.env, **(env or {})), stdin=subprocess.DEVNULL,
                                  stdout=out, stderr=subprocess.STDOUT)
         out.close()
-        program = Program(popen, os.path.basename(exe))
+        program = Program(popen, os.path.basename(exe), path)
         self.started_programs.append(program)
         return program
 

@@ -1230,10 +1230,28 @@ TEST_F(Win32ToolkitTest, AWindowShowsWhenItFirstWaitsOrWhenSomethingOpensOverIt)
     owner->close();
 }
 
+// CPU time a thread has used so far, in ms (Wine counts it in 10-ms steps).
+ULONGLONG cpuMs(HANDLE thread) {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(thread, &created, &exited, &kernel, &user)) return 0;
+    auto ms = [](FILETIME f) { return ((ULONGLONG(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000; };
+    return ms(kernel) + ms(user);
+}
+
 // A preparation blocked in a call (a request): a quick one keeps the prepared
 // first frame; a slow one has the window on the screen, painted, meanwhile.
+// What other threads and programs send the window is answered as it comes, and
+// its thread sleeps between: a wait that leaves a sent message pending wakes
+// at once, again and again, and answers it only seconds later.
 TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakesLong) {
     const COLORREF blue = RGB(0, 0, 255);
+    // Each question gets this long; a loaded machine, or the emulator, answers
+    // well within it, a wait that misses sent messages seconds later.
+    constexpr UINT kAnswerMs = 500;
+    constexpr ULONGLONG kAskEveryMs = 400;
+    // The thread's CPU over the seconds after the window shows: a thread that
+    // sleeps between the questions uses a few ms, one that spins hundreds.
+    constexpr ULONGLONG kSleepingCpuMs = 80;
     WindowDef d;
     d.title = "Čeka odgovor";
     d.w = 120;
@@ -1246,26 +1264,46 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
         int callMs;
         bool shownDuring;
     };
-    for (const Case& c : {Case{"quick", false, 30, false}, Case{"slow", false, 2500, true},
+    for (const Case& c : {Case{"quick", false, 30, false}, Case{"slow", false, 3000, true},
                           Case{"already shown", true, 30, true}}) {
         SCOPED_TRACE(c.what);
         auto w = toolkit().create(d);
         if (c.shownFirst) openAndWait(*w);
         else w->open();
         HWND h = reinterpret_cast<HWND>(w->handle());
+        HANDLE waiting = OpenThread(THREAD_QUERY_INFORMATION, FALSE, GetCurrentThreadId());
+        ASSERT_NE(nullptr, waiting);
         const ULONGLONG opened = GetTickCount64();
-        ULONGLONG shownAfter = 0;
-        bool answered = false;
-        toolkit().whileBlocked([&] {
-            while (GetTickCount64() < opened + ULONGLONG(c.callMs)) {
-                if (!shownAfter && IsWindowVisible(h) && pixelsOf(h, blue) > 0) shownAfter = GetTickCount64() - opened;
-                Sleep(10);
-            }
-            // Another program reading the window gets its answer meanwhile.
+        ULONGLONG shownAfter = 0, cpuFrom = 0, cpuTo = 0, measuredFrom = 0, measuredTo = 0, slowest = 0;
+        int asked = 0, unanswered = 0;
+        // Another program reading the window (a screen reader, say): it
+        // expects its answer at once.
+        auto ask = [&] {
             DWORD_PTR length = 0;
-            if (!c.shownFirst)
-                answered = SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length) != 0;
+            const ULONGLONG from = GetTickCount64();
+            if (!SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &length)) ++unanswered;
+            slowest = std::max(slowest, GetTickCount64() - from);
+            ++asked;
+        };
+        toolkit().whileBlocked([&] {
+            ULONGLONG nextAsk = opened + kAskEveryMs / 2;
+            for (ULONGLONG now; (now = GetTickCount64()) < opened + ULONGLONG(c.callMs); Sleep(10)) {
+                if (!shownAfter && IsWindowVisible(h) && pixelsOf(h, blue) > 0) {
+                    shownAfter = GetTickCount64() - opened;
+                    // From here the thread only waits: showing and painting cost what they cost.
+                    cpuFrom = cpuMs(waiting);
+                    measuredFrom = GetTickCount64();
+                }
+                if (!c.shownFirst && now >= nextAsk) {
+                    ask();
+                    nextAsk += kAskEveryMs;
+                }
+            }
+            if (!c.shownFirst) ask();
+            cpuTo = cpuMs(waiting);
+            measuredTo = GetTickCount64();
         });
+        CloseHandle(waiting);
         if (!c.shownDuring) {
             EXPECT_EQ(0u, shownAfter) << "the first frame is the prepared window";
             EXPECT_FALSE(IsWindowVisible(h));
@@ -1275,7 +1313,15 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
             std::printf("[ %s ] on the screen, painted, %llu ms into the call\n", c.what, shownAfter);
         }
         if (!c.shownFirst) {
-            EXPECT_TRUE(answered) << "messages sent to the window are answered";
+            EXPECT_EQ(0, unanswered) << "of " << asked << " messages sent to the window, each to be answered within "
+                                     << kAnswerMs << " ms";
+            std::printf("[ %s ] %d messages sent to the window, the slowest answered in %llu ms\n", c.what, asked,
+                        slowest);
+        }
+        if (c.shownDuring && !c.shownFirst && shownAfter) {
+            EXPECT_LT(cpuTo - cpuFrom, kSleepingCpuMs) << "the window's thread sleeps between events";
+            std::printf("[ %s ] the window's thread used %llu ms of CPU over the %llu ms after it showed\n", c.what,
+                        cpuTo - cpuFrom, measuredTo - measuredFrom);
         }
         w->close();
     }

@@ -69,15 +69,18 @@ void Win32Toolkit::whileBlocked(const std::function<void()>& call) {
             }
             timeout = DWORD(due - now);
         }
-        // Sent messages (answered inside the wait) and paints only: input and
-        // posted events stay queued for the window's event loop.
+        // Woken by sent messages and paints only: input and posted events stay
+        // queued for the window's event loop.
         DWORD woke = MsgWaitForMultipleObjects(1, &helper.h, FALSE, timeout, QS_SENDMESSAGE | QS_PAINT);
         if (woke == WAIT_OBJECT_0) break;
         if (woke == WAIT_FAILED) break;  // the helper is waited for all the same
-        // A few paints per wake: a window that never validates cannot keep the
-        // thread from seeing the helper end.
+        // The wait answers no sent message: the peek does, as it has
+        // PM_QS_SENDMESSAGE (with PM_QS_PAINT alone one stays pending and the
+        // wait wakes for it again and again). A few paints per wake: a window
+        // that never validates cannot keep the thread from seeing the helper end.
+        constexpr UINT kPaintsAndSent = PM_REMOVE | PM_QS_PAINT | PM_QS_SENDMESSAGE;
         MSG m;
-        for (int i = 0; i < 64 && PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_PAINT); ++i)
+        for (int i = 0; i < 64 && PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, kPaintsAndSent); ++i)
             DispatchMessageW(&m);
     }
     if (job.failure) std::rethrow_exception(job.failure);

@@ -26,6 +26,7 @@ const wchar_t* const kUsage =
     L"  accessible TITLE\n"
     L"  message | answer LABEL_OR_ID | menu N\n"
     L"  post TITLE MSG WPARAM LPARAM | send TITLE MSG WPARAM LPARAM | list\n"
+    L"  ping COUNT EVERY_MS TITLE...\n"
     L"options: --timeout S  --exe NAME  --pid N  --any  --all  --force\n"
     L"TITLE may be hwnd:0xHEX for a window already found, or * for any (with --exe).\n";
 
@@ -744,6 +745,32 @@ int cmdPostOrSend(const Options& o, bool send) {
     return 0;
 }
 
+// WM_NULL sent COUNT times, EVERY_MS apart, to the windows named in turn, as
+// other programs ask: one line per message, the ms its answer took, or "none"
+// when it did not come within --timeout. Timed here, not across our start-up.
+int cmdPing(const Options& o) {
+    int count = (int)parseNumber(arg(o, 1, L"COUNT"));
+    DWORD every = (DWORD)parseNumber(arg(o, 2, L"EVERY_MS"));
+    arg(o, 3, L"TITLE");
+    std::vector<HWND> windows;
+    for (size_t i = 3; i < o.positional.size(); ++i) windows.push_back(findTop(o, o.positional[i], true));
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    for (int i = 0; i < count; ++i) {
+        if (i) Sleep(every);
+        LARGE_INTEGER from, to;
+        QueryPerformanceCounter(&from);
+        DWORD_PTR result = 0;
+        BOOL answered = SendMessageTimeoutW(windows[size_t(i) % windows.size()], WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                                            o.timeoutMs ? o.timeoutMs : 1, &result);
+        QueryPerformanceCounter(&to);
+        char line[32];
+        snprintf(line, sizeof line, "%.1f\n", double(to.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart));
+        out(answered ? line : "none\n");
+    }
+    return 0;
+}
+
 int cmdList(const Options& o) {
     std::map<DWORD, std::wstring> names = drive::processNames();
     for (drive::TopWindow& w : drive::topWindows()) {
@@ -787,6 +814,7 @@ int run(const Options& o) {
     if (cmd == L"menu") return cmdMenu(o);
     if (cmd == L"post") return cmdPostOrSend(o, false);
     if (cmd == L"send") return cmdPostOrSend(o, true);
+    if (cmd == L"ping") return cmdPing(o);
     if (cmd == L"list") return cmdList(o);
     if (cmd == L"close") return cmdPostSimple(o, WM_CLOSE, 0);
     if (cmd == L"minimize") return cmdPostSimple(o, WM_SYSCOMMAND, SC_MINIMIZE);
