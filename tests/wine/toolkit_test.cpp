@@ -1265,7 +1265,7 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
         bool shownDuring;
     };
     for (const Case& c : {Case{"quick", false, 30, false}, Case{"slow", false, 3000, true},
-                          Case{"already shown", true, 30, true}}) {
+                          Case{"already shown", true, 300, true}}) {
         SCOPED_TRACE(c.what);
         auto w = toolkit().create(d);
         if (c.shownFirst) openAndWait(*w);
@@ -1274,6 +1274,8 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
         HANDLE waiting = OpenThread(THREAD_QUERY_INFORMATION, FALSE, GetCurrentThreadId());
         ASSERT_NE(nullptr, waiting);
         const ULONGLONG opened = GetTickCount64();
+        // Seen on the screen and painted, and when (0 ms is a time like any other).
+        bool shown = false;
         ULONGLONG shownAfter = 0, cpuFrom = 0, cpuTo = 0, measuredFrom = 0, measuredTo = 0, slowest = 0;
         int asked = 0, unanswered = 0;
         // Another program reading the window (a screen reader, say): it
@@ -1288,7 +1290,8 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
         toolkit().whileBlocked([&] {
             ULONGLONG nextAsk = opened + kAskEveryMs / 2;
             for (ULONGLONG now; (now = GetTickCount64()) < opened + ULONGLONG(c.callMs); Sleep(10)) {
-                if (!shownAfter && IsWindowVisible(h) && pixelsOf(h, blue) > 0) {
+                if (!shown && IsWindowVisible(h) && pixelsOf(h, blue) > 0) {
+                    shown = true;
                     shownAfter = GetTickCount64() - opened;
                     // From here the thread only waits: showing and painting cost what they cost.
                     cpuFrom = cpuMs(waiting);
@@ -1305,10 +1308,10 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
         });
         CloseHandle(waiting);
         if (!c.shownDuring) {
-            EXPECT_EQ(0u, shownAfter) << "the first frame is the prepared window";
+            EXPECT_FALSE(shown) << "the first frame is the prepared window, " << shownAfter << " ms into the call";
             EXPECT_FALSE(IsWindowVisible(h));
         } else {
-            EXPECT_GT(shownAfter, 0u) << "on the screen and painted while the call runs";
+            EXPECT_TRUE(shown) << "on the screen and painted while the call runs";
             EXPECT_LT(shownAfter, 2000u) << "soon after the call began, not only at its end";
             std::printf("[ %s ] on the screen, painted, %llu ms into the call\n", c.what, shownAfter);
         }
@@ -1318,7 +1321,7 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
             std::printf("[ %s ] %d messages sent to the window, the slowest answered in %llu ms\n", c.what, asked,
                         slowest);
         }
-        if (c.shownDuring && !c.shownFirst && shownAfter) {
+        if (c.shownDuring && !c.shownFirst && shown) {
             EXPECT_LT(cpuTo - cpuFrom, kSleepingCpuMs) << "the window's thread sleeps between events";
             std::printf("[ %s ] the window's thread used %llu ms of CPU over the %llu ms after it showed\n", c.what,
                         cpuTo - cpuFrom, measuredTo - measuredFrom);
