@@ -30,6 +30,17 @@ PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools cm
 QEMU_PKG=qemu-user
 [ "$QEMU_SUITE" != "$RELEASE" ] || PACKAGES+=("$QEMU_PKG")
 
+# apt's own folders for sources and pins (a machine may have moved them).
+eval "$(apt-config shell APT_PARTS Dir::Etc::sourceparts/d APT_PINS Dir::Etc::preferencesparts/d)"
+# The two files the setup adds where the emulator comes from backports.
+BPO_SOURCE="${APT_PARTS:-/etc/apt/sources.list.d/}vx-backports.sources"
+BPO_PIN="${APT_PINS:-/etc/apt/preferences.d/}vx-backports"
+# Where the release's own emulator is taken, one of ours from before (a
+# machine upgraded from Debian 12) would pin it to the old release.
+if [ "$QEMU_SUITE" = "$RELEASE" ] && { [ -e "$BPO_SOURCE" ] || [ -e "$BPO_PIN" ]; }; then
+    $SUDO rm -f "$BPO_SOURCE" "$BPO_PIN"
+fi
+
 missing=()
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386
@@ -45,8 +56,6 @@ if [ ${#missing[@]} -gt 0 ] || [ -n "${need_update:-}" ]; then
     [ ${#missing[@]} -eq 0 ] || $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2> >(grep -v '^debconf: delaying' >&2)
 fi
 
-# apt's own folders for sources and pins (a machine may have moved them).
-eval "$(apt-config shell APT_PARTS Dir::Etc::sourceparts/d APT_PINS Dir::Etc::preferencesparts/d)"
 # The Debian archive this machine's apt reads for its release, whatever mirror
 # that is (scripts/apt-archive finds it in apt's sources, in either format).
 ARCHIVE_URI="$("$ROOT/scripts/apt-archive" --suite "$RELEASE")" || ARCHIVE_URI=""
@@ -57,8 +66,6 @@ no_archive="apt's sources name no $RELEASE_NAME archive (no entry of suite $RELE
 # too old, it comes from the release's backports on the machine's own mirror,
 # enabled for this one package only. The two files written are the setup's
 # own; nothing of the machine's apt configuration is changed.
-BPO_SOURCE="${APT_PARTS:-/etc/apt/sources.list.d/}vx-backports.sources"
-BPO_PIN="${APT_PINS:-/etc/apt/preferences.d/}vx-backports"
 if [ "$QEMU_SUITE" != "$RELEASE" ] &&
    ! dpkg-query -W -f='${Status} ${Version}' "$QEMU_PKG" 2>/dev/null | grep -q "install ok installed .*bpo"; then
     if ! bpo_source="$("$ROOT/scripts/apt-archive" --suite "$RELEASE" --stanza deb "$QEMU_SUITE")"; then
@@ -99,7 +106,8 @@ fetch_libjpeg_source() {
     if { apt-get "${apt_own[@]}" update -qq &&
          (cd "$apt_dir/get" && apt-get "${apt_own[@]}" source --download-only -qq libjpeg-turbo); } \
        >"$dest/fetch.log" 2>&1; then
-        mv "$apt_dir"/get/libjpeg-turbo_*.orig.tar.gz "$apt_dir"/get/libjpeg-turbo_*.dsc "$dest/"
+        mv "$apt_dir"/get/libjpeg-turbo_*.orig.tar.gz "$apt_dir"/get/libjpeg-turbo_*.dsc "$dest/" 2>>"$dest/fetch.log" ||
+            status=1
     else
         status=1
     fi

@@ -392,8 +392,10 @@ class ConsoleTest(unittest.TestCase):
         # reader, the shell's broadcasts) is answered as it comes, and the
         # console sleeps between: a wait that woke again and again for a
         # message it left pending answered it seconds later, burning CPU.
-        hold = 6
+        hold = 8  # room for a slow start under the emulator, under the 10-second receive time-out
         s, program, _, asked = self.sign_ins_held(hold)
+        # The CPU measured is the console's own process's, not only a launcher's.
+        self.assertTrue(program.processes(named_only=True), "the console's process found")
         before, since = program.cpu(), time.monotonic()
         answers = s.ping(8, 250, MAIN, DIALOG, timeout=2)
         time.sleep(max(0.0, asked + hold - 0.5 - time.monotonic()))

@@ -90,11 +90,12 @@ class Program:
     def running(self):
         return self.popen.poll() is None
 
-    def processes(self):
+    def processes(self, named_only=False):
         """The Unix processes that run it: the one started and, where Wine hands
         the program on to another (Wine 10 under QEMU's emulator does), that one,
-        which has the program's Windows path in argv[0]."""
-        pids = {self.pid}
+        which has the program's Windows path in argv[0]. named_only: those found
+        by that name alone (empty where the program's own process was missed)."""
+        pids = set()
         names = {self.path, win_path(self.path)} if self.path else set()
         for proc in glob.glob("/proc/[0-9]*"):
             try:
@@ -106,7 +107,7 @@ class Program:
                 argv = argv[2:]  # the emulator and Wine's loader
             if argv and argv[0] in names:
                 pids.add(int(os.path.basename(proc)))
-        return pids
+        return pids if named_only else pids | {self.pid}
 
     def cpu(self):
         """CPU time of each of its threads so far, {tid: ns}, the scheduler's own count

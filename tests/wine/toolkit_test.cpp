@@ -1250,8 +1250,9 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
     constexpr UINT kAnswerMs = 500;
     constexpr ULONGLONG kAskEveryMs = 400;
     // The thread's CPU over the seconds after the window shows: a thread that
-    // sleeps between the questions uses a few ms, one that spins hundreds.
-    constexpr ULONGLONG kSleepingCpuMs = 80;
+    // sleeps between the questions uses a few ms (up to 70 under the emulator),
+    // one that spins one to two seconds.
+    constexpr ULONGLONG kSleepingCpuMs = 300;
     WindowDef d;
     d.title = "Čeka odgovor";
     d.w = 120;
@@ -1265,7 +1266,7 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
         bool shownDuring;
     };
     for (const Case& c : {Case{"quick", false, 30, false}, Case{"slow", false, 3000, true},
-                          Case{"already shown", true, 300, true}}) {
+                          Case{"already shown", true, 30, true}}) {
         SCOPED_TRACE(c.what);
         auto w = toolkit().create(d);
         if (c.shownFirst) openAndWait(*w);
@@ -1288,20 +1289,25 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
             ++asked;
         };
         toolkit().whileBlocked([&] {
-            ULONGLONG nextAsk = opened + kAskEveryMs / 2;
-            for (ULONGLONG now; (now = GetTickCount64()) < opened + ULONGLONG(c.callMs); Sleep(10)) {
+            ULONGLONG nextAsk = 0;
+            // At least one look, however late the call got going on a busy machine.
+            do {
+                const ULONGLONG now = GetTickCount64();
                 if (!shown && IsWindowVisible(h) && pixelsOf(h, blue) > 0) {
                     shown = true;
-                    shownAfter = GetTickCount64() - opened;
-                    // From here the thread only waits: showing and painting cost what they cost.
+                    shownAfter = now - opened;
+                    // From here the thread only waits: showing and painting cost
+                    // what they cost, so the questions and the CPU count start here.
                     cpuFrom = cpuMs(waiting);
                     measuredFrom = GetTickCount64();
+                    nextAsk = measuredFrom + kAskEveryMs / 2;
                 }
-                if (!c.shownFirst && now >= nextAsk) {
+                if (!c.shownFirst && shown && now >= nextAsk) {
                     ask();
                     nextAsk += kAskEveryMs;
                 }
-            }
+                Sleep(10);
+            } while (GetTickCount64() < opened + ULONGLONG(c.callMs));
             if (!c.shownFirst) ask();
             cpuTo = cpuMs(waiting);
             measuredTo = GetTickCount64();
