@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -1238,21 +1239,159 @@ ULONGLONG cpuMs(HANDLE thread) {
     return ms(kernel) + ms(user);
 }
 
+// A thread of the test's own that notes the time every 5 ms. Where its notes
+// stop, the machine (or the emulator) held this process up: a time measured
+// across such a gap says nothing of the program.
+class Heartbeat {
+public:
+    Heartbeat() : thread_([this] { run(); }) {}
+    ~Heartbeat() {
+        stop_ = true;
+        thread_.join();
+    }
+    Heartbeat(const Heartbeat&) = delete;
+    Heartbeat& operator=(const Heartbeat&) = delete;
+
+    // How long the process stood still between from and to: of each gap
+    // between notes, what goes beyond a beat and a busy machine's usual delay.
+    ULONGLONG heldUp(ULONGLONG from, ULONGLONG to) const {
+        constexpr ULONGLONG kUsualGapMs = 20;
+        std::lock_guard<std::mutex> lock(mutex_);
+        ULONGLONG held = 0, last = from;
+        for (ULONGLONG t : notes_) {
+            if (t <= from) continue;
+            if (t > to) break;
+            if (t - last > kUsualGapMs) held += t - last - kUsualGapMs;
+            last = t;
+        }
+        if (to > last + kUsualGapMs) held += to - last - kUsualGapMs;
+        return held;
+    }
+
+private:
+    void run() {
+        while (!stop_) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                notes_.push_back(GetTickCount64());
+            }
+            Sleep(5);
+        }
+    }
+    mutable std::mutex mutex_;
+    std::vector<ULONGLONG> notes_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// What one blocked call let the test see of its window.
+struct BlockedCallSeen {
+    ULONGLONG beforeOpen = 0;  // before open(), so at or before the window's own opening time
+    ULONGLONG returned = 0;    // when whileBlocked returned: the wait saw the call over
+    ULONGLONG callEnded = 0;   // when the call's own code ended
+    bool everVisible = false;  // any look found the window on the screen
+    ULONGLONG visibleAt = 0;
+    bool shown = false;        // on the screen and painted
+    ULONGLONG shownAt = 0;
+    ULONGLONG cpuFrom = 0, cpuTo = 0, measuredFrom = 0, measuredTo = 0;
+    struct Question {
+        ULONGLONG askedAt, took;
+        bool answered;
+    };
+    std::vector<Question> questions;
+};
+
+// Opens the window (or has it shown first) and runs a call of callMs in
+// whileBlocked that looks at it every 10 ms; if ask, another thread's
+// questions go to the window every askEveryMs once it is seen shown, and one
+// at the end of the call.
+BlockedCallSeen watchBlockedCall(Window& w, bool shownFirst, ULONGLONG callMs, bool ask, COLORREF painted,
+                                 UINT answerMs, ULONGLONG askEveryMs) {
+    BlockedCallSeen s;
+    s.beforeOpen = GetTickCount64();
+    if (shownFirst) {
+        openAndWait(w);
+        s.beforeOpen = GetTickCount64();
+    } else {
+        w.open();
+    }
+    HWND h = reinterpret_cast<HWND>(w.handle());
+    HANDLE waiting = OpenThread(THREAD_QUERY_INFORMATION, FALSE, GetCurrentThreadId());
+    EXPECT_NE(nullptr, waiting);
+    // Another program reading the window (a screen reader, say): it expects
+    // its answer at once.
+    auto question = [&] {
+        DWORD_PTR length = 0;
+        const ULONGLONG from = GetTickCount64();
+        const bool answered = SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, answerMs, &length) != 0;
+        s.questions.push_back({from, GetTickCount64() - from, answered});
+    };
+    toolkit().whileBlocked([&] {
+        ULONGLONG nextAsk = 0;
+        // At least one look, however late the call got going on a busy machine.
+        do {
+            const ULONGLONG now = GetTickCount64();
+            const bool visible = IsWindowVisible(h) != FALSE;
+            if (visible && !s.everVisible) {
+                s.everVisible = true;
+                s.visibleAt = now;
+            }
+            if (!s.shown && visible && pixelsOf(h, painted) > 0) {
+                s.shown = true;
+                s.shownAt = now;
+                // From here the thread only waits: showing and painting cost
+                // what they cost, so the questions and the CPU count start here.
+                s.cpuFrom = cpuMs(waiting);
+                s.measuredFrom = GetTickCount64();
+                nextAsk = s.measuredFrom + askEveryMs / 2;
+            }
+            if (ask && s.shown && now >= nextAsk) {
+                question();
+                nextAsk += askEveryMs;
+            }
+            Sleep(10);
+        } while (GetTickCount64() < s.beforeOpen + callMs);
+        if (ask) question();
+        s.cpuTo = cpuMs(waiting);
+        s.measuredTo = GetTickCount64();
+        s.callEnded = GetTickCount64();
+    });
+    s.returned = GetTickCount64();
+    if (waiting) CloseHandle(waiting);
+    return s;
+}
+
 // A preparation blocked in a call (a request): a quick one keeps the prepared
 // first frame; a slow one has the window on the screen, painted, meanwhile.
 // What other threads and programs send the window is answered as it comes, and
 // its thread sleeps between: a wait that leaves a sent message pending wakes
 // at once, again and again, and answers it only seconds later.
+//
+// Each outcome is judged only where the machine let the test see it: an
+// attempt that proves nothing (the call seen over too late, the process held
+// up) is made again, a few times at most, and the attempts are printed.
 TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakesLong) {
     const COLORREF blue = RGB(0, 0, 255);
-    // Each question gets this long; a loaded machine, or the emulator, answers
-    // well within it, a wait that misses sent messages seconds later.
+    // The window's rule: a preparation the wait sees over within this keeps its
+    // prepared first frame; a slower one is shown as it stands.
+    constexpr ULONGLONG kRevealMs = 100;
+    // Each question gets this long. Answered in 0.4–30 ms natively and under
+    // the emulator, busy machine or not; a wait that misses sent messages
+    // answers 2.3–2.9 s later, or not at all. A question left unanswered
+    // counts only where the process stood still for less than half of it.
     constexpr UINT kAnswerMs = 500;
     constexpr ULONGLONG kAskEveryMs = 400;
+    // A slow call's window shows 100–150 ms into the call natively, up to about
+    // 400 ms under the emulator; the time the process stood still is taken off.
+    constexpr ULONGLONG kShownWithinMs = 2000;
     // The thread's CPU over the seconds after the window shows: a thread that
-    // sleeps between the questions uses a few ms (up to 70 under the emulator),
-    // one that spins one to two seconds.
+    // sleeps between the questions uses 0–100 ms (up to 70 under the emulator,
+    // the most on a loaded machine), one that spins 1.5–2.3 s. CPU time is not
+    // what a busy machine stretches; it is judged over at least 1.5 s.
     constexpr ULONGLONG kSleepingCpuMs = 300;
+    constexpr ULONGLONG kMeasuredAtLeastMs = 1500;
+    constexpr int kAttempts = 5;
+    Heartbeat beat;
     WindowDef d;
     d.title = "Čeka odgovor";
     d.w = 120;
@@ -1262,77 +1401,87 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
     struct Case {
         const char* what;
         bool shownFirst;  // the window has already waited for an event
-        int callMs;
+        ULONGLONG callMs;
         bool shownDuring;
     };
-    for (const Case& c : {Case{"quick", false, 30, false}, Case{"slow", false, 3000, true},
+    for (const Case& c : {Case{"quick", false, 20, false}, Case{"slow", false, 3000, true},
                           Case{"already shown", true, 30, true}}) {
         SCOPED_TRACE(c.what);
-        auto w = toolkit().create(d);
-        if (c.shownFirst) openAndWait(*w);
-        else w->open();
-        HWND h = reinterpret_cast<HWND>(w->handle());
-        HANDLE waiting = OpenThread(THREAD_QUERY_INFORMATION, FALSE, GetCurrentThreadId());
-        ASSERT_NE(nullptr, waiting);
-        const ULONGLONG opened = GetTickCount64();
-        // Seen on the screen and painted, and when (0 ms is a time like any other).
-        bool shown = false;
-        ULONGLONG shownAfter = 0, cpuFrom = 0, cpuTo = 0, measuredFrom = 0, measuredTo = 0, slowest = 0;
-        int asked = 0, unanswered = 0;
-        // Another program reading the window (a screen reader, say): it
-        // expects its answer at once.
-        auto ask = [&] {
-            DWORD_PTR length = 0;
-            const ULONGLONG from = GetTickCount64();
-            if (!SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &length)) ++unanswered;
-            slowest = std::max(slowest, GetTickCount64() - from);
-            ++asked;
-        };
-        toolkit().whileBlocked([&] {
-            ULONGLONG nextAsk = 0;
-            // At least one look, however late the call got going on a busy machine.
-            do {
-                const ULONGLONG now = GetTickCount64();
-                if (!shown && IsWindowVisible(h) && pixelsOf(h, blue) > 0) {
-                    shown = true;
-                    shownAfter = now - opened;
-                    // From here the thread only waits: showing and painting cost
-                    // what they cost, so the questions and the CPU count start here.
-                    cpuFrom = cpuMs(waiting);
-                    measuredFrom = GetTickCount64();
-                    nextAsk = measuredFrom + kAskEveryMs / 2;
+        const bool ask = !c.shownFirst;
+        std::string unjudged;  // why each earlier attempt proved nothing
+        for (int attempt = 1;; ++attempt) {
+            auto w = toolkit().create(d);
+            BlockedCallSeen s = watchBlockedCall(*w, c.shownFirst, c.callMs, ask, blue, kAnswerMs, kAskEveryMs);
+            const bool visibleAfter = IsWindowVisible(reinterpret_cast<HWND>(w->handle())) != FALSE;
+            w->close();
+            std::string why;  // what this attempt could not judge
+            auto couldNot = [&why](const std::string& what) { why += (why.empty() ? "" : "; ") + what; };
+
+            // Every question whose wait the process did not sit out.
+            int unanswered = 0, excused = 0;
+            ULONGLONG slowest = 0;
+            for (const auto& q : s.questions) {
+                slowest = std::max(slowest, q.took);
+                if (q.answered) continue;
+                if (beat.heldUp(q.askedAt, q.askedAt + q.took) >= kAnswerMs / 2) ++excused;
+                else ++unanswered;
+            }
+            EXPECT_EQ(0, unanswered) << "of " << s.questions.size() << " messages sent to the window, each to be "
+                                     << "answered within " << kAnswerMs << " ms (attempt " << attempt << ")";
+            if (excused) couldNot(std::to_string(excused) + " unanswered while the process stood still");
+
+            if (!c.shownDuring) {
+                // Only a call the wait saw over before the reveal time tells of the first frame.
+                const ULONGLONG seenOver = s.returned - s.beforeOpen;
+                std::printf("[ %s ] the wait saw the call over %llu ms after the window opened, %llu ms after its "
+                            "code ended\n", c.what, seenOver, s.returned - s.callEnded);
+                if (seenOver < kRevealMs) {
+                    EXPECT_FALSE(s.everVisible) << "the first frame is the prepared window; seen on the screen "
+                                                << s.visibleAt - s.beforeOpen << " ms into the call";
+                    EXPECT_FALSE(visibleAfter) << "not shown after a call the wait saw over " << seenOver << " ms in";
+                } else {
+                    couldNot("the wait saw the call over only " + std::to_string(seenOver) + " ms after the window "
+                             "opened (its code ended at " + std::to_string(s.callEnded - s.beforeOpen) + " ms)");
                 }
-                if (!c.shownFirst && shown && now >= nextAsk) {
-                    ask();
-                    nextAsk += kAskEveryMs;
+            } else if (!s.shown) {
+                const ULONGLONG ran = s.callEnded - s.beforeOpen, held = beat.heldUp(s.beforeOpen, s.callEnded);
+                if (ran - std::min(ran, held) > kShownWithinMs)
+                    ADD_FAILURE() << "on the screen and painted while the call runs";
+                else
+                    couldNot("not seen shown, the process stood still " + std::to_string(held) + " ms");
+            } else {
+                const ULONGLONG after = s.shownAt - s.beforeOpen, held = beat.heldUp(s.beforeOpen, s.shownAt);
+                if (after - std::min(after, held) > kShownWithinMs)
+                    ADD_FAILURE() << "shown " << after << " ms into the call (the process stood still " << held
+                                  << " ms): soon after the call began, not only at its end";
+                else if (after > kShownWithinMs)
+                    couldNot("shown " + std::to_string(after) + " ms in, the process stood still " +
+                             std::to_string(held) + " ms");
+                std::printf("[ %s ] on the screen, painted, %llu ms into the call\n", c.what, after);
+                if (ask) {
+                    const ULONGLONG measured = s.measuredTo - s.measuredFrom, cpu = s.cpuTo - s.cpuFrom;
+                    if (measured >= kMeasuredAtLeastMs)
+                        EXPECT_LT(cpu, kSleepingCpuMs) << "the window's thread sleeps between events";
+                    else
+                        couldNot("the CPU measured over only " + std::to_string(measured) + " ms");
+                    std::printf("[ %s ] the window's thread used %llu ms of CPU over the %llu ms after it showed\n",
+                                c.what, cpu, measured);
                 }
-                Sleep(10);
-            } while (GetTickCount64() < opened + ULONGLONG(c.callMs));
-            if (!c.shownFirst) ask();
-            cpuTo = cpuMs(waiting);
-            measuredTo = GetTickCount64();
-        });
-        CloseHandle(waiting);
-        if (!c.shownDuring) {
-            EXPECT_FALSE(shown) << "the first frame is the prepared window, " << shownAfter << " ms into the call";
-            EXPECT_FALSE(IsWindowVisible(h));
-        } else {
-            EXPECT_TRUE(shown) << "on the screen and painted while the call runs";
-            EXPECT_LT(shownAfter, 2000u) << "soon after the call began, not only at its end";
-            std::printf("[ %s ] on the screen, painted, %llu ms into the call\n", c.what, shownAfter);
+            }
+            if (ask)
+                std::printf("[ %s ] %d messages sent to the window, the slowest answered in %llu ms\n", c.what,
+                            int(s.questions.size()), slowest);
+            if (why.empty()) {
+                std::printf("[ %s ] judged in attempt %d of at most %d%s%s\n", c.what, attempt, kAttempts,
+                            unjudged.empty() ? "" : "; before it: ", unjudged.c_str());
+                break;
+            }
+            unjudged += "attempt " + std::to_string(attempt) + ": " + why + ". ";
+            if (attempt == kAttempts) {
+                ADD_FAILURE() << "none of " << kAttempts << " attempts could be judged: " << unjudged;
+                break;
+            }
         }
-        if (!c.shownFirst) {
-            EXPECT_EQ(0, unanswered) << "of " << asked << " messages sent to the window, each to be answered within "
-                                     << kAnswerMs << " ms";
-            std::printf("[ %s ] %d messages sent to the window, the slowest answered in %llu ms\n", c.what, asked,
-                        slowest);
-        }
-        if (c.shownDuring && !c.shownFirst && shown) {
-            EXPECT_LT(cpuTo - cpuFrom, kSleepingCpuMs) << "the window's thread sleeps between events";
-            std::printf("[ %s ] the window's thread used %llu ms of CPU over the %llu ms after it showed\n", c.what,
-                        cpuTo - cpuFrom, measuredTo - measuredFrom);
-        }
-        w->close();
     }
 }
 
