@@ -1575,7 +1575,8 @@ TEST_F(Win32ToolkitTest, PopupMenuReturnsTheChosenItemNumber) {
         {"Prvi|Drugi", -1, 0},
     };
     // Other test processes share the display: a window of theirs coming up
-    // dismisses an open menu, so a case gets a second try.
+    // dismisses an open menu, and a busy machine may start the menu's loop
+    // after the keys; so a case gets two more tries, each printed.
     for (const MenuCase& c : cases) {
         int chosen = -1;
         for (int attempt = 0; attempt < 3 && chosen != c.expected; ++attempt) {
@@ -1597,6 +1598,7 @@ TEST_F(Win32ToolkitTest, PopupMenuReturnsTheChosenItemNumber) {
             chosen = toolkit().popup(c.items);
             keys.join();
             waitFor([] { return findOwnWindow(L"#32768") == nullptr; }, 2000);
+            if (chosen != c.expected) std::printf("[ %s ] attempt %d chose %d\n", c.items, attempt + 1, chosen);
         }
         EXPECT_EQ(c.expected, chosen) << c.items;
     }
