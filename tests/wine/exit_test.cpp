@@ -22,7 +22,7 @@ struct Outcome {
 };
 
 // Runs exit_probe with the arguments given to its end, or kills it after 20 s.
-// A run lasts 0.2-0.4 s natively, loaded or not, and up to 1.6 s under the
+// A run lasts 0.2-0.5 s natively, loaded or not, and up to 2.9 s under the
 // emulator on a loaded machine.
 Outcome runProbe(const std::string& args) {
     Outcome out;
@@ -62,7 +62,7 @@ TEST(ProgramExit, EveryStartLeavesWithItsCodeWhileItsWindowIsPrepared) {
 // Deterministic where the crash is not: the preload is still scaling when
 // the exit comes, and only an exit that waits lets it finish. The exit waits
 // up to 2 s; the whole slow run, start included, lasts 0.4-0.5 s natively and
-// 1.4 s under the emulator on a loaded machine.
+// 1.3-1.4 s under the emulator on a loaded machine.
 TEST(ProgramExit, TheExitWaitsForAPreloadStillScaling) {
     Outcome o = runProbe("7 slow");
     std::printf("slow run %.2f s\n", o.seconds);

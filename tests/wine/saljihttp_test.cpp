@@ -354,9 +354,9 @@ TEST(Saljihttp, RefusedConnectionReturnsAtOnceWithAnEmptyReply) {
                                    "", reply, sizeof reply, 1);
     double took = secondsSince(start);
     std::printf("refused after %.2f s (%s)\n", took, status);
-    // Refused after 0.01-0.03 s natively, loaded or not, and 0.13 s under the
-    // emulator on a loaded machine; a sender that waits for its time-outs
-    // returns after 10-12.5 s.
+    // Refused after 0.01-0.03 s natively and 0.10-0.13 s under the emulator,
+    // loaded or not; a sender that waits for its time-outs returns after
+    // 10-12.5 s.
     EXPECT_LT(took, 5.0) << "no wait for the deadline";
     EXPECT_STREQ(reply, "");
     EXPECT_STRNE(status, "OK");
@@ -372,9 +372,9 @@ TEST(Saljihttp, SilentServerIsAbandonedAtTheDeadline) {
     std::printf("silent server: returned after %.2f s (%s)\n", took, status);
     // The sender's own bounds end the call: its receive time-out after 10 s,
     // the caller's deadline after 12.5 s at the latest; Wine's own time-outs
-    // come after 30 s or never. Returned after 10.02-10.08 s natively, loaded
-    // or not, and 10.22 s under the emulator on a loaded machine; with the
-    // sender's bounds raised to 25 s, after 25.04 s.
+    // come after 30 s or never. Returned after 10.02-10.08 s natively and
+    // 10.09-10.22 s under the emulator, loaded or not; with the sender's
+    // bounds raised to 25 s, after 25.04 s.
     EXPECT_LE(took, 20.0) << "abandoned at the deadline, not at Wine's own time-outs";
     EXPECT_STREQ(reply.data(), "");
     EXPECT_STRNE(status, "OK");
@@ -409,7 +409,7 @@ TEST(Saljihttp, AbandonedRequestsLeaveNoThreadAndNoConnectionBehind) {
     }
     // Back to the threads of the start before counting: the warm-up's worker
     // ends as its call returns, and a thread of Wine's pool that resolved the
-    // address ends after 5 s idle (4.96-5.00 s natively and under the
+    // address ends after 5 s idle (4.91-5.00 s natively and under the
     // emulator, loaded or not). A thread still there after 10 s is one WinHTTP
     // keeps, and is counted in.
     auto warmed = std::chrono::steady_clock::now();
