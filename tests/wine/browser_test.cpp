@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -86,9 +87,17 @@ private:
     std::vector<std::string> requests_;
 };
 
-// Pumps this thread's messages until done() holds or the time is up.
+double secondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Pumps this thread's messages until done() holds or the time is up. A
+// navigation reaches the server, and a window opens or closes, within 0.2 s
+// natively, loaded or not, and within 0.8 s under the emulator on a loaded
+// machine: 15 s (10 s for a close) is the margin.
 bool pumpUntil(const std::function<bool()>& done, int ms = 15000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto start = std::chrono::steady_clock::now();
+    auto deadline = start + std::chrono::milliseconds(ms);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         MSG m;
@@ -98,6 +107,7 @@ bool pumpUntil(const std::function<bool()>& done, int ms = 15000) {
         }
         Sleep(10);
     }
+    std::printf("held after %.2f s\n", secondsSince(start));
     return true;
 }
 
@@ -171,11 +181,13 @@ HWND findOwnWindow(const wchar_t* title) { return vx::testing::findOwnWindow(nul
 
 // Waits (without pumping: the window lives on its own thread) for done().
 bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto start = std::chrono::steady_clock::now();
+    auto deadline = start + std::chrono::milliseconds(ms);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         Sleep(20);
     }
+    std::printf("held after %.2f s\n", secondsSince(start));
     return true;
 }
 

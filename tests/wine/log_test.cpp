@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -197,6 +198,10 @@ HWND findDialog(DWORD pid) {
     return s.found;
 }
 
+// Polls done() until it holds (true) or `ms` have passed. The probe shows a
+// box or ends within 0.4 s of its start or of the OK before it natively,
+// loaded or not, and within 1.4 s under the emulator on a loaded machine:
+// 20 s is the margin.
 bool waitFor(const std::function<bool()>& done, int ms = 20000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
@@ -204,6 +209,10 @@ bool waitFor(const std::function<bool()>& done, int ms = 20000) {
         Sleep(30);
     }
     return false;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 std::wstring textOf(HWND h) {
@@ -231,15 +240,21 @@ std::vector<Box> runProbe(const std::string& file, DWORD& exitCode) {
     for (int i = 0; i < 4; ++i) {
         HWND dlg = nullptr;
         bool gone = false;
-        waitFor([&] {
+        auto from = std::chrono::steady_clock::now();
+        bool seen = waitFor([&] {
             if (WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) return gone = true;
             dlg = findDialog(pi.dwProcessId);
             return dlg && !textOf(GetDlgItem(dlg, 0xFFFF)).empty();
         });
+        std::printf("probe: %s after %.2f s\n", gone ? "ended" : seen ? "box" : "nothing", secondsSince(from));
+        if (!seen) ADD_FAILURE() << "neither a box nor the end within 20 s";
         if (gone || !dlg) break;
         boxes.push_back({textOf(dlg), textOf(GetDlgItem(dlg, 0xFFFF))});
         PostMessageW(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
-        waitFor([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); });
+        if (!waitFor([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); })) {
+            ADD_FAILURE() << "the box stayed after its OK";
+            break;
+        }
     }
     if (WaitForSingleObject(process.get(), 20000) != WAIT_OBJECT_0) {
         TerminateProcess(process.get(), 3);

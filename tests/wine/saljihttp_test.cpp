@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -241,6 +242,16 @@ double secondsSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
+// Polls done() every 20 ms until it holds (true) or `seconds` have passed.
+bool waitUntil(const std::function<bool()>& done, double seconds) {
+    auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+        if (secondsSince(start) > seconds) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
 Winsock winsock;
 
 TEST(Saljihttp, FetchesAFileWithGetWhateverTheBodyHolds) {
@@ -343,6 +354,9 @@ TEST(Saljihttp, RefusedConnectionReturnsAtOnceWithAnEmptyReply) {
                                    "", reply, sizeof reply, 1);
     double took = secondsSince(start);
     std::printf("refused after %.2f s (%s)\n", took, status);
+    // Refused after 0.01-0.03 s natively and 0.10-0.13 s under the emulator,
+    // loaded or not; a sender that waits for its time-outs returns after
+    // 10-12.5 s.
     EXPECT_LT(took, 5.0) << "no wait for the deadline";
     EXPECT_STREQ(reply, "");
     EXPECT_STRNE(status, "OK");
@@ -351,20 +365,33 @@ TEST(Saljihttp, RefusedConnectionReturnsAtOnceWithAnEmptyReply) {
 TEST(Saljihttp, SilentServerIsAbandonedAtTheDeadline) {
     TestServer server(TestServer::ok("LATE ANSWER"), /*silent=*/true);
     std::vector<char> reply(256, '#');
+    const int threadsBefore = threadsOfThisProcess();
     auto start = std::chrono::steady_clock::now();
     const char* status = saljihttp(server.url("/dns.php").c_str(), "a=1", reply.data(), 256, 0);
     double took = secondsSince(start);
     std::printf("silent server: returned after %.2f s (%s)\n", took, status);
+    // The sender's own bounds end the call: its receive time-out after 10 s,
+    // the caller's deadline after 12.5 s at the latest; Wine's own time-outs
+    // come after 30 s or never. Returned after 10.02-10.08 s natively and
+    // 10.09-10.22 s under the emulator, loaded or not; with the sender's
+    // bounds raised to 25 s, after 25.04 s.
     EXPECT_LE(took, 20.0) << "abandoned at the deadline, not at Wine's own time-outs";
     EXPECT_STREQ(reply.data(), "");
     EXPECT_STRNE(status, "OK");
 
     // The abandoned worker now gets its answer; the caller's buffer, already
-    // handed back, must stay as the caller leaves it.
+    // handed back, must stay as the caller leaves it. It is read once the
+    // server has answered and the worker's thread has ended, the last moment
+    // it could write (a worker still running after 30 s is the next test's
+    // fault; the buffer is read all the same). The worker is gone 0.02-0.06 s
+    // after the release, natively and under the emulator, loaded or not.
     std::memset(reply.data(), 'Z', reply.size());
     server.release();
-    for (int i = 0; i < 100 && !server.answered(); ++i) Sleep(20);
-    Sleep(1500);
+    auto released = std::chrono::steady_clock::now();
+    bool ended = waitUntil(
+        [&] { return server.answered() && threadsOfThisProcess() <= threadsBefore; }, 30.0);
+    std::printf("answered %s and the worker %s %.2f s after the release\n",
+                server.answered() ? "yes" : "no", ended ? "ended" : "still ran", secondsSince(released));
     EXPECT_EQ(std::string(reply.data(), reply.size()), std::string(reply.size(), 'Z'));
 }
 
@@ -373,14 +400,23 @@ TEST(Saljihttp, AbandonedRequestsLeaveNoThreadAndNoConnectionBehind) {
     // few at once, each abandoned at the deadline. Whatever the server keeps
     // holding, each request's worker and connection must be gone soon after.
     HoldingServer server;
+    const int threadsAtStart = threadsOfThisProcess();
     {
         // Let WinHTTP set up whatever it keeps for the whole process first.
         TestServer warm(TestServer::ok("x"));
         char reply[8];
         saljihttp(warm.url("/a.txt").c_str(), "", reply, sizeof reply, 1);
     }
-    Sleep(500);
+    // Back to the threads of the start before counting: the warm-up's worker
+    // ends as its call returns, and a thread of Wine's pool that resolved the
+    // address ends after 5 s idle (4.91-5.00 s natively and under the
+    // emulator, loaded or not). A thread still there after 10 s is one WinHTTP
+    // keeps, and is counted in.
+    auto warmed = std::chrono::steady_clock::now();
+    waitUntil([&] { return threadsOfThisProcess() <= threadsAtStart; }, 10.0);
     const int threadsBefore = threadsOfThisProcess();
+    std::printf("threads %d at the start, %d after the warm-up (%.2f s)\n", threadsAtStart,
+                threadsBefore, secondsSince(warmed));
     const int kRounds = 2, kAtOnce = 3;
     for (int round = 0; round < kRounds; ++round) {
         std::vector<std::thread> callers;
@@ -396,16 +432,24 @@ TEST(Saljihttp, AbandonedRequestsLeaveNoThreadAndNoConnectionBehind) {
     }
     EXPECT_EQ(server.accepted(), kRounds * kAtOnce);
 
-    // A few seconds after the last deadline: back where it started.
+    // Soon after the last deadline: back where it started. Each worker keeps
+    // the sender's own deadline (12 s from its start) and its connection goes
+    // with it; one left to Wine's own time-outs runs 30 s or for ever. Back
+    // 0.00-0.03 s after the last call returned, natively and under the
+    // emulator, loaded or not: 10 s more is the margin, and the bound stays
+    // short of Wine's 30 s from the last round's start.
     int threads = 0, open = 0;
-    for (int i = 0; i < 40; ++i) {
-        threads = threadsOfThisProcess();
-        open = server.stillOpen();
-        if (threads <= threadsBefore && open == 0) break;
-        Sleep(100);
-    }
-    std::printf("threads %d before, %d after; %d of %d connections still open\n", threadsBefore,
-                threads, open, server.accepted());
+    auto returned = std::chrono::steady_clock::now();
+    waitUntil(
+        [&] {
+            threads = threadsOfThisProcess();
+            open = server.stillOpen();
+            return threads <= threadsBefore && open == 0;
+        },
+        10.0);
+    std::printf("threads %d before, %d after; %d of %d connections still open (%.2f s after the "
+                "last call)\n",
+                threadsBefore, threads, open, server.accepted(), secondsSince(returned));
     EXPECT_LE(threads, threadsBefore) << "workers still blocked";
     EXPECT_EQ(open, 0) << "connections still held";
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "../common/piped_process.h"
@@ -27,7 +29,10 @@ private:
     HANDLE h_;
 };
 
-// One running probe; claimed() is the outcome it reported.
+// One running probe; claimed() is the outcome it reported. A probe reports
+// within 0.2 s of its start natively, loaded or not, and within 0.6 s under
+// the emulator on a loaded machine; one that holds its claim holds it 60 s,
+// far longer than any case needs it, and is ended by the test.
 class Probe {
 public:
     Probe(const std::string& name, int holdMs) {
@@ -39,9 +44,12 @@ public:
         process_.reset(process);
         out_.reset(output);
         // The first line comes once the guard has answered.
+        auto start = std::chrono::steady_clock::now();
         char c = 0;
         DWORD got = 0;
         if (ReadFile(out_.get(), &c, 1, &got, nullptr) && got == 1) line_ = c;
+        std::printf("probe reported after %.2f s\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     ~Probe() { end(); }
     bool started() const { return started_; }
