@@ -412,13 +412,14 @@ class ConsoleTest(unittest.TestCase):
         hold = 8  # under the request's 10-second receive time-out
 
         def busy(held):
-            # Seen painted well before the reply: 0.3-0.4 s after the request
-            # reached the relay natively, 0.4 s under the emulator, up to
-            # 1.2 s natively and 2.1 s emulated with eight busy loops beside it.
-            # A window shown only with its list is seen after the answer. Where
-            # it was not seen so, the look is repeated only where the machine
-            # held the console back (a second waiting for a CPU) or the screen
-            # was not looked at every second.
+            # Seen painted well before the reply: 0.2-0.3 s after the request
+            # reached the relay natively, 0.4 s under the emulator, up to 0.6 s
+            # natively and 1.0 s emulated with eight busy loops beside it (the
+            # console then waited up to 0.8 s for a CPU). A window shown only
+            # with its list is seen after the answer. Where it was not seen so,
+            # the look is repeated only where the machine held the console back
+            # (over a second waiting for a CPU) or the screen was not looked at
+            # every second.
             if held.shown is not None and held.shown - held.asked < hold - 2:
                 return None
             gaps = [b[0] - a[0] for a, b in zip(held.looks, held.looks[1:])]
@@ -485,12 +486,13 @@ class ConsoleTest(unittest.TestCase):
                  max((q for _, q in held.pings), key=lambda q: -1 if q is None else q), held.queued, held.cpu,
                  held.over))
         self.assertEqual(len(answers), 8)
-        # Answered in 0.4-2 ms natively and under the emulator, up to ... with eight
-        # busy loops beside it; a wait that misses sent messages answers after 2.7 s.
+        # Answered in 0.2-0.9 ms natively, 0.5-2 ms under the emulator, up to 20 ms
+        # either way with eight busy loops beside it; a wait that misses sent
+        # messages answers after 2.7 s, one that sleeps 0.6 s a wake after 0.6 s.
         self.assertTrue(all(a is not None and a < 500 for a in answers), "each answered within 500 ms: %s" % answers)
         self.assertLess(held.until, asked + hold, "all of it while the reply was held")
-        # 0.002-0.007 s over 7 s natively and emulated, ... loaded; a wait that
-        # wakes again and again for a pending message spins a whole CPU.
+        # 0.002 s over 7 s natively, 0.005-0.009 s under the emulator, loaded or not;
+        # a wait that wakes again and again spins a CPU (2.4 s over 7 s).
         self.assertLess(held.cpu, 0.15, "the console sleeps while it waits")
         self.assert_the_list_comes_with_the_reply(s, asked, hold)
         s.click(DIALOG, 1)

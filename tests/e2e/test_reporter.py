@@ -136,10 +136,10 @@ class ReporterTest(unittest.TestCase):
             arrived = s.registry.arrivals()
             return [arrived[i] for i, r in enumerate(s.registry.requests()) if r[0] == "POST" and b"PRIJAVA" in r[2]][1:]
 
-        # Three timer checks, two of them under 3.5 s apart: 2.0-2.1 s apart natively
-        # and 2.0-... s under the emulator, loaded or not (a tick held back lengthens
-        # one gap, and the next tick keeps to the 2-second beat); a 5-second
-        # interval gives no two checks under 5 s apart.
+        # Three timer checks, two of them under 3.5 s apart: 1.99-2.05 s apart
+        # natively and under the emulator, loaded or not (a tick held back
+        # lengthens one gap, and the next keeps to the 2-second beat); a 5-second
+        # interval gives none under 4.99 s.
         try:
             vx.wait_until(lambda: len(ticks()) >= 3 and min(b - a for a, b in zip(ticks(), ticks()[1:])) < 3.5,
                           timeout=30, interval=0.1, what="three timer checks, two of them 2 s apart")
