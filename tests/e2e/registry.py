@@ -65,6 +65,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True  # held until the test ended: never answered
             return
         data = reg._lookup(path)
+        if held is not False:
+            reg._answered(path)
         if data is None:
             self._reply(404, b"<html><body>404 Not Found</body></html>", "text/html")
         else:
@@ -96,6 +98,8 @@ class Registry:
         self._headers = []
         self._replies = []
         self._holds = {}
+        self._arrivals = []
+        self._answers = {}
         self._stopping = threading.Event()
 
     # --- life cycle ---
@@ -151,6 +155,15 @@ class Registry:
         with self._lock:
             self._holds[self.base_path + name.lstrip("/")] = seconds
 
+    def answered(self, name):
+        """When (time.monotonic()) the held answer of that file began to go out; None while it has not."""
+        with self._lock:
+            return self._answers.get(self.base_path + name.lstrip("/"))
+
+    def _answered(self, url_path):
+        with self._lock:
+            self._answers.setdefault(url_path, time.monotonic())
+
     def _held(self, url_path):
         # The seconds a file's answer waits (None: until the end); False: not held.
         with self._lock:
@@ -187,6 +200,7 @@ class Registry:
     def _record(self, method, path, body, headers):
         with self._lock:
             self._requests.append((method, path, body))
+            self._arrivals.append(time.monotonic())
             self._headers.append(headers)
             self._lock.notify_all()
         if self.on_request:
@@ -196,6 +210,11 @@ class Registry:
         with self._lock:
             return list(self._requests)
 
+    def arrivals(self):
+        """When each request of requests() arrived (time.monotonic()), in the same order."""
+        with self._lock:
+            return list(self._arrivals)
+
     def request_headers(self):
         with self._lock:
             return list(self._headers)
@@ -203,6 +222,7 @@ class Registry:
     def clear_requests(self):
         with self._lock:
             self._requests.clear()
+            self._arrivals.clear()
             self._headers.clear()
 
     def wait_requests(self, n, timeout=10.0):

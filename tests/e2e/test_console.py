@@ -40,6 +40,16 @@ def lines(data):
     return (data or b"").decode("cp1250").split("\r\n")[:-1]
 
 
+class Held:
+    """One run of the sign-ins window over a held reply (see ConsoleTest.sign_ins_held)."""
+
+    def __init__(self, s, program, clicked):
+        self.s, self.program, self.clicked = s, program, clicked
+        self.asked = self.shown = None
+        self.looks = []
+        self.queued = 0.0
+
+
 class ConsoleTest(unittest.TestCase):
     def scenario(self, **kw):
         s = vx.Scenario(**kw).__enter__()
@@ -344,9 +354,12 @@ class ConsoleTest(unittest.TestCase):
         self.close_down(s, program, "DA")
 
     def sign_ins_held(self, hold):
-        """The console with its sign-ins window opened, mapped and painted while
-        the relay holds its answer for the given seconds: the scenario, the
-        program, the time of the click and the time the request reached the relay."""
+        """The console with its sign-ins window opened while the relay holds its
+        answer for the given seconds, the screen looked at until the window shows
+        mapped and painted or the relay answers. A Held: the scenario, the program,
+        the time of the click, the time the request reached the relay, the end of
+        the look that saw the window painted (None: none before the answer), the
+        looks ((start, end) each) and what the console waited for a CPU meanwhile."""
         s = self.scenario(relay=True)
         s.write_console_ini(IDKorisnika=501, NazivKorisnika="MARKO")
         s.relay.set_file("prijave.txt", "501 MARKO\r\n777 ANA\r\n")
@@ -355,19 +368,41 @@ class ConsoleTest(unittest.TestCase):
         s.wait_window(MAIN, exe=EXE, timeout=20)
         asked = []
         s.relay.on_request = lambda *request: asked.append(time.monotonic())
+        queued = program.queued()
         clicked = time.monotonic()
         s.click(MAIN, 14)
-
-        def painted():
+        held = Held(s, program, clicked)
+        # Looked at until the relay answers: a look that ends before the answer
+        # goes out cannot have seen the list's arrival.
+        while s.relay.answered("prijave.txt") is None and time.monotonic() < clicked + hold + 20:
+            start = time.monotonic()
             place = vx.x_window(DIALOG)
-            return place if place and shows_empty_sign_ins(vx.screen_pixels(*place), *place[2:]) else None
-
-        vx.wait_until(painted, timeout=hold - 0.5, interval=0.02, what="the sign-ins window mapped and painted")
+            seen = place and shows_empty_sign_ins(vx.screen_pixels(*place), *place[2:])
+            held.looks.append((start, time.monotonic()))
+            if seen and s.relay.answered("prijave.txt") is None:
+                held.shown = held.looks[-1][1]
+                break
+            time.sleep(0.02)
+        held.queued = vx.cpu_seconds(queued, program.queued())
         self.assertEqual(s.relay.wait_requests(1)[0][:2], ("GET", "/prijave.txt"))
-        return s, program, clicked, asked[0]
+        held.asked = asked[0]
+        return held
+
+    def held_attempts(self, hold, attempt, how_many=3):
+        """Runs the held scenario until attempt(held) holds its conditions (a true
+        value), a few times at most; the last Held (cleaned up with the test)."""
+        for n in range(1, how_many + 1):
+            held = self.sign_ins_held(hold)
+            reason = attempt(held)
+            if not reason or n == how_many:
+                print("\n%d attempt(s)%s" % (n, "" if not reason else "; the conditions never held: " + reason))
+                return held
+            print("\nattempt %d repeated: %s" % (n, reason))
+            held.s.__exit__(None, None, None)
 
     def assert_the_list_comes_with_the_reply(self, s, asked, hold):
         text = vx.wait_until(lambda: quiet_text(s, DIALOG, 6), timeout=20, what="the list's text")
+        # The relay answers no sooner than hold s after the request reached it.
         self.assertGreater(time.monotonic() - asked, hold - 0.5, "the text came with the held reply")
         self.assertEqual(text.replace("\r\n", "\n").rstrip("\n"), "501 MARKO\n777 ANA")
 
@@ -375,17 +410,39 @@ class ConsoleTest(unittest.TestCase):
         # The window's thread waits for the request meanwhile: what the user
         # sees is read from the X server and the screen, not asked of the program.
         hold = 8  # under the request's 10-second receive time-out
-        s, program, clicked, asked = self.sign_ins_held(hold)
-        # Taken once the screenshot is read: the window was there a little earlier.
-        shown = time.monotonic()
-        print("\nsign-ins window seen mapped and painted by %.2f s after the click, %.2f s after its request "
-              "reached the relay (which answers after %d s)" % (shown - clicked, shown - asked, hold))
-        self.assertLess(shown - asked, hold - 2, "well before the reply")
+
+        def busy(held):
+            # Seen painted well before the reply: 0.2-0.3 s after the request
+            # reached the relay natively, 0.4 s under the emulator, up to 0.6 s
+            # natively and 1.0 s emulated with eight busy loops beside it (the
+            # console then waited up to 0.8 s for a CPU). A window shown only
+            # with its list is seen after the answer. Where it was not seen so,
+            # the look is repeated only where the machine held the console back
+            # (over a second waiting for a CPU) or the screen was not looked at
+            # every second.
+            if held.shown is not None and held.shown - held.asked < hold - 2:
+                return None
+            gaps = [b[0] - a[0] for a, b in zip(held.looks, held.looks[1:])]
+            if held.queued > 1.0:
+                return "the console waited %.2f s for a CPU" % held.queued
+            if not gaps or max(gaps) > 1.0:
+                return "the screen was looked at %d times, at most %.2f s apart" % (len(held.looks), max(gaps or [0]))
+            return None
+
+        held = self.held_attempts(hold, busy)
+        s, asked = held.s, held.asked
+        print("sign-ins window seen mapped and painted %s; the console waited %.2f s for a CPU; "
+              "%d looks at the screen (the relay answers after %d s)"
+              % ("never before the answer" if held.shown is None else
+                 "by %.2f s after the click, %.2f s after its request reached the relay"
+                 % (held.shown - held.clicked, held.shown - asked), held.queued, len(held.looks), hold))
+        self.assertIsNotNone(held.shown, "on the screen, painted, before the reply")
+        self.assertLess(held.shown - asked, hold - 2, "well before the reply")
         # The list fills when the reply comes.
         self.assert_the_list_comes_with_the_reply(s, asked, hold)
         s.click(DIALOG, 1)
         s.gone(DIALOG)
-        self.close_down(s, program, "DA")
+        self.close_down(s, held.program, "DA")
 
     def test_while_the_relay_holds_its_answer_the_console_answers_messages_at_once_and_sleeps(self):
         # What other programs send the console's windows meanwhile (a screen
@@ -393,25 +450,54 @@ class ConsoleTest(unittest.TestCase):
         # console sleeps between: a wait that woke again and again for a
         # message it left pending answered it seconds later, burning CPU.
         hold = 8  # room for a slow start under the emulator, under the 10-second receive time-out
-        s, program, _, asked = self.sign_ins_held(hold)
-        # The CPU measured is the console's own process's, not only a launcher's.
-        self.assertTrue(program.processes(named_only=True), "the console's process found")
-        before, since = program.cpu(), time.monotonic()
-        answers = s.ping(8, 250, MAIN, DIALOG, timeout=2)
-        time.sleep(max(0.0, asked + hold - 0.5 - time.monotonic()))
-        after, until = program.cpu(), time.monotonic()
-        cpu = vx.cpu_seconds(before, after)
-        print("\nthe relay holding its answer %d s: WM_NULL to the console's windows answered in %s ms; "
-              "the console used %.3f s of CPU over %.1f s of the wait"
-              % (hold, ", ".join("-" if a is None else "%.1f" % a for a in answers), cpu, until - since))
+
+        def measure(held):
+            s, program = held.s, held.program
+            if held.shown is None:
+                return "the sign-ins window not seen painted before the answer"
+            # The CPU measured is the console's own process's, not only a launcher's.
+            self.assertTrue(program.processes(named_only=True), "the console's process found")
+            before, queued, since = program.cpu(), program.queued(), time.monotonic()
+            held.pings = s.ping(8, 250, MAIN, DIALOG, timeout=2)
+            held.queued = vx.cpu_seconds(queued, program.queued())
+            time.sleep(max(0.0, held.asked + hold - 0.5 - time.monotonic()))
+            after, held.until = program.cpu(), time.monotonic()
+            held.cpu = vx.cpu_seconds(before, after)
+            held.over = held.until - since
+            # Repeated where the machine and not the console made an answer late:
+            # the driver or the console kept over 0.1 s from a CPU meanwhile; and
+            # where the measurement ran past the held reply.
+            answered = s.relay.answered("prijave.txt")
+            if answered is not None and answered < held.until:
+                return "the measurement ran %.2f s past the reply" % (held.until - answered)
+            late = [p for p in held.pings if p[0] is None or p[0] >= 500]
+            if late and (held.queued > 0.1 or any(q is None or q > 100 for _, q in late)):
+                return "late answers %s while the console waited %.2f s for a CPU" % (late, held.queued)
+            return None
+
+        held = self.held_attempts(hold, measure)
+        s, asked = held.s, held.asked
+        self.assertIsNotNone(held.shown, "the sign-ins window shown while the relay holds its answer")
+        answers = [a for a, _ in held.pings]
+        print("the relay holding its answer %d s: WM_NULL to the console's windows answered in %s ms "
+              "(the driver waited up to %s ms for a CPU, the console %.3f s); the console used %.3f s of CPU "
+              "over %.1f s of the wait"
+              % (hold, ", ".join("-" if a is None else "%.1f" % a for a in answers),
+                 max((q for _, q in held.pings), key=lambda q: -1 if q is None else q), held.queued, held.cpu,
+                 held.over))
         self.assertEqual(len(answers), 8)
+        # Answered in 0.2-0.9 ms natively, 0.5-2 ms under the emulator, up to 20 ms
+        # either way with eight busy loops beside it; a wait that misses sent
+        # messages answers after 2.7 s, one that sleeps 0.6 s a wake after 0.6 s.
         self.assertTrue(all(a is not None and a < 500 for a in answers), "each answered within 500 ms: %s" % answers)
-        self.assertLess(until, asked + hold, "all of it while the reply was held")
-        self.assertLess(cpu, 0.15, "the console sleeps while it waits")
+        self.assertLess(held.until, asked + hold, "all of it while the reply was held")
+        # 0.002 s over 7 s natively, 0.005-0.009 s under the emulator, loaded or not;
+        # a wait that wakes again and again spins a CPU (2.4 s over 7 s).
+        self.assertLess(held.cpu, 0.15, "the console sleeps while it waits")
         self.assert_the_list_comes_with_the_reply(s, asked, hold)
         s.click(DIALOG, 1)
         s.gone(DIALOG)
-        self.close_down(s, program, "DA")
+        self.close_down(s, held.program, "DA")
 
     def test_left_unregistered_a_random_id_serves_the_run(self):
         s = self.scenario()  # no INI: the default registry, no ID
@@ -481,11 +567,11 @@ class ConsoleTest(unittest.TestCase):
         s.wait_window(MAIN, exe=EXE, timeout=20)
         s.wait_text(MAIN, 20, s.relay.host)
 
-        def shot(name):
-            time.sleep(0.5)  # let it paint
+        def shot(name, title=DIALOG):
+            vx.wait_painted(title)
             s.screenshot("console_" + name)
 
-        shot("main")
+        shot("main", MAIN)
         s.click(MAIN, 11)
         s.wait_window(DIALOG, exe=EXE)
         s.wait_text(DIALOG, 3, "00501")
@@ -508,7 +594,7 @@ class ConsoleTest(unittest.TestCase):
                                    (6, "Dodavanje korisnika", "add_user")):
             s.click(DIALOG, field)
             s.wait_window(title, exe=EXE)
-            shot(name)
+            shot(name, title)
             s.close(title)
             s.gone(title)
         s.close(DIALOG)

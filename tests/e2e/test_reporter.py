@@ -78,8 +78,11 @@ class ReporterTest(unittest.TestCase):
         got = s.registry.wait_requests(2)
         self.assertEqual([(m, p) for m, p, _ in got[:2]], [("POST", "/dns/dns.php"), ("GET", "/dns/42.txt")])
         self.assertEqual(got[0][2], SIGN_IN)
-        first = time.monotonic()
+        # The first check ends after its fetch arrived: the interval counts from then.
+        first = s.registry.arrivals()[1]
         vx.wait_until(self.in_tray, what="the frame in the tray")
+        # A box of the start-up comes in the frame's preparation, before the frame
+        # reaches the tray: it would be up by now.
         self.assertTrue(s.no_message(within=0.5, exe=EXE))
 
         # Status: the address of the check, the time left counting down from a minute.
@@ -91,17 +94,25 @@ class ReporterTest(unittest.TestCase):
         self.assertRegex(left, r"^(0?0|12):00:[0-5]\d( [AP]M)?$")
         vx.wait_until(lambda: s.text(WINDOW, 8) != left, timeout=10, what="the time left counting down")
 
-        # Interval 1: nothing more within 30 seconds of the first check.
-        time.sleep(max(0.0, 30 - (time.monotonic() - first)))
-        self.assertEqual(len(s.registry.requests()), 2)
+        # Interval 1: nothing more within 30 seconds of the first check (the next
+        # is due a minute after it), by when each request arrived: a test that
+        # gets here late still sees only those 30 seconds.
+        time.sleep(max(0.0, first + 30 - time.monotonic()))
+        self.assertEqual([round(t - first, 1) for t in s.registry.arrivals()[2:] if t < first + 30], [],
+                         "seconds after the first check")
 
         # "Obnovi" checks at once, then says "OK"; the new address shows.
         s.registry.set_file("42.txt", record("10.20.30.41"))
+        before, clicked = len(s.registry.requests()), time.monotonic()
         s.click(WINDOW, 10)
         box = s.message(exe=EXE)
         self.assertEqual(box["text"], "OK")
         s.answer("OK")
-        self.assertEqual(len(s.registry.requests()), 4)
+        # Reached 30-35 s after the first check; past a minute the timer's own check may come too.
+        self.assertEqual(s.registry.requests()[before:][-2:], [("POST", "/dns/dns.php", SIGN_IN),
+                                                               ("GET", "/dns/42.txt", b"")])
+        if clicked < first + 58:
+            self.assertEqual(len(s.registry.requests()), 4)
         s.wait_text(WINDOW, 4, "10.20.30.41")
         s.click(WINDOW, 9)
         s.gone(WINDOW)
@@ -119,10 +130,22 @@ class ReporterTest(unittest.TestCase):
         s.registry.set_file("42.txt", record("10.0.0.9"))
         program = self.start(IDIPServera="0042", NazivServera="SRV1", Grupa="GRP")
         s.registry.wait_requests(2)
-        start = time.monotonic()
-        vx.wait_until(lambda: len(self.checks()) >= 4, timeout=30, what="three timer checks")
-        # Three 2-second ticks; a 5-second interval would take 15 s.
-        self.assertLess(time.monotonic() - start, 12)
+
+        def ticks():
+            # When each timer check arrived (the first check is the start-up's).
+            arrived = s.registry.arrivals()
+            return [arrived[i] for i, r in enumerate(s.registry.requests()) if r[0] == "POST" and b"PRIJAVA" in r[2]][1:]
+
+        # Three timer checks, two of them under 3.5 s apart: 1.99-2.05 s apart
+        # natively and under the emulator, loaded or not (a tick held back
+        # lengthens one gap, and the next keeps to the 2-second beat); a 5-second
+        # interval gives none under 4.99 s.
+        try:
+            vx.wait_until(lambda: len(ticks()) >= 3 and min(b - a for a, b in zip(ticks(), ticks()[1:])) < 3.5,
+                          timeout=30, interval=0.1, what="three timer checks, two of them 2 s apart")
+        finally:
+            arrived = ticks()
+            print("\ntimer checks %s s apart" % ", ".join("%.2f" % (b - a) for a, b in zip(arrived, arrived[1:])))
         program.kill()
 
     def test_settings_registration_and_save(self):
@@ -198,7 +221,10 @@ class ReporterTest(unittest.TestCase):
                                   (1, "podesavanje", 15)):
             self.tray_menu(item)
             s.wait_window(WINDOW, exe=EXE)
-            time.sleep(1.2)  # the status window's first tick, and the paint
+            if item == 2:
+                left = s.text(WINDOW, 8)
+                vx.wait_until(lambda: s.text(WINDOW, 8) != left, what="the status window's first tick")
+            vx.wait_painted(WINDOW)
             s.screenshot("reporter_" + name)
             s.click(WINDOW, close)
             if item == 1:
@@ -206,7 +232,7 @@ class ReporterTest(unittest.TestCase):
             s.gone(WINDOW)
         s.post(FRAME, TRAY, 1, WM_LBUTTONDBLCLK)
         vx.wait_until(lambda: s.window_state(FRAME)["visible"], what="the frame restored")
-        time.sleep(0.5)
+        vx.wait_painted(FRAME)
         s.screenshot("reporter_frame")
         program.kill()
 

@@ -31,7 +31,8 @@ class SampleWindowTest(unittest.TestCase):
 
         # The timer counts up and the display field follows without a redisplay.
         first = int(s.text(TITLE, COUNTER))
-        vx.wait_until(lambda: int(s.text(TITLE, COUNTER)) > first, timeout=5, what="timer redraw")
+        # A 1-second timer: the deadline leaves room for a tick held back on a busy machine.
+        vx.wait_until(lambda: int(s.text(TITLE, COUNTER)) > first, timeout=15, what="timer redraw")
 
         # Typed input is stored when the field is left, then the handler sees it.
         s.set(TITLE, NAME, "Marko Čačić")

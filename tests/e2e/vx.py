@@ -112,12 +112,20 @@ class Program:
     def cpu(self):
         """CPU time of each of its threads so far, {tid: ns}, the scheduler's own count
         (finer than the 10 ms ticks Windows' figures come in); see cpu_seconds."""
+        return self._schedstat(0)
+
+    def queued(self):
+        """The time each of its threads has spent ready to run but waiting for a
+        CPU, {tid: ns}: what a busy machine costs it (see cpu_seconds)."""
+        return self._schedstat(1)
+
+    def _schedstat(self, column):
         threads = {}
         for pid in self.processes():
             for path in glob.glob("/proc/%d/task/*/schedstat" % pid):
                 try:
                     with open(path) as f:
-                        threads[path.split("/")[-2]] = int(f.read().split()[0])
+                        threads[path.split("/")[-2]] = int(f.read().split()[column])
                 except (OSError, ValueError, IndexError):
                     pass  # the thread ended meanwhile
         return threads
@@ -208,9 +216,14 @@ class Driver:
 
     def ping(self, count, every_ms, *titles, timeout=2):
         """Sends WM_NULL count times, every_ms apart, to the windows in turn, as
-        other programs ask; the ms each answer took (None: not within timeout s)."""
+        other programs ask: for each, (the ms its answer took (None: not within
+        timeout s), the ms the driver itself waited for a CPU meanwhile (None: not known))."""
         out = self.run("ping", count, every_ms, *titles, timeout=timeout)
-        return [None if line.strip() == "none" else float(line) for line in out.splitlines()]
+        pings = []
+        for line in out.splitlines():
+            took, queued = line.split()
+            pings.append((None if took == "none" else float(took), None if float(queued) < 0 else float(queued)))
+        return pings
 
     def windows(self, all=False):
         """Top-level windows: dicts with hwnd, class, title, pid, exe, visible."""
@@ -520,6 +533,23 @@ def x_window(title):
     if info.get("Map State") != "IsViewable":
         return None
     return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def wait_painted(title, timeout=30):
+    """Waits until the window of that title is mapped and painted: two looks at
+    it 0.2 s apart show the same, and more than one colour (for screenshots)."""
+    last = []
+
+    def settled():
+        place = x_window(title)
+        now = (place, screen_pixels(*place)) if place else None
+        same = now is not None and last and last[0] == now and len(set(now[1])) > 1
+        last[:] = [now]
+        if not same:
+            time.sleep(0.2)
+        return same
+
+    wait_until(settled, timeout, interval=0, what="%r mapped and painted" % title)
 
 
 def screen_pixels(x, y, width, height):

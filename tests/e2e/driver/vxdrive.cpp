@@ -745,9 +745,27 @@ int cmdPostOrSend(const Options& o, bool send) {
     return 0;
 }
 
+// The time this thread has spent ready to run but waiting for a CPU, in ns,
+// as Linux counts it (Wine reads the file for the thread that asks); -1
+// where it cannot be read.
+long long queuedNs() {
+    HANDLE f = CreateFileW(L"Z:\\proc\\thread-self\\schedstat", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return -1;
+    char text[128] = {0};
+    DWORD got = 0;
+    BOOL read = ReadFile(f, text, sizeof text - 1, &got, nullptr);
+    CloseHandle(f);
+    unsigned long long ran = 0, queued = 0;
+    if (!read || std::sscanf(text, "%llu %llu", &ran, &queued) != 2) return -1;
+    return (long long)queued;
+}
+
 // WM_NULL sent COUNT times, EVERY_MS apart, to the windows named in turn, as
 // other programs ask: one line per message, the ms its answer took, or "none"
-// when it did not come within --timeout. Timed here, not across our start-up.
+// when it did not come within --timeout, then the ms this driver itself was
+// kept from a CPU meanwhile (-1: not known), which a busy machine adds to the
+// answer's time. Timed here, not across our start-up.
 int cmdPing(const Options& o) {
     int count = (int)parseNumber(arg(o, 1, L"COUNT"));
     DWORD every = (DWORD)parseNumber(arg(o, 2, L"EVERY_MS"));
@@ -759,14 +777,21 @@ int cmdPing(const Options& o) {
     for (int i = 0; i < count; ++i) {
         if (i) Sleep(every);
         LARGE_INTEGER from, to;
+        const long long queuedFrom = queuedNs();
         QueryPerformanceCounter(&from);
         DWORD_PTR result = 0;
         BOOL answered = SendMessageTimeoutW(windows[size_t(i) % windows.size()], WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
                                             o.timeoutMs ? o.timeoutMs : 1, &result);
         QueryPerformanceCounter(&to);
-        char line[32];
-        snprintf(line, sizeof line, "%.1f\n", double(to.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart));
-        out(answered ? line : "none\n");
+        const long long queuedTo = queuedNs();
+        const double queuedMs = queuedFrom < 0 || queuedTo < 0 ? -1.0 : double(queuedTo - queuedFrom) / 1e6;
+        char line[64];
+        if (answered)
+            snprintf(line, sizeof line, "%.1f %.1f\n",
+                     double(to.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart), queuedMs);
+        else
+            snprintf(line, sizeof line, "none %.1f\n", queuedMs);
+        out(line);
     }
     return 0;
 }
