@@ -459,20 +459,38 @@ class ConsoleTest(unittest.TestCase):
             self.assertTrue(program.processes(named_only=True), "the console's process found")
             before, queued, since = program.cpu(), program.queued(), time.monotonic()
             held.pings = s.ping(8, 250, MAIN, DIALOG, timeout=2)
+            pinged = time.monotonic()
             held.queued = vx.cpu_seconds(queued, program.queued())
             time.sleep(max(0.0, held.asked + hold - 0.5 - time.monotonic()))
             after, held.until = program.cpu(), time.monotonic()
             held.cpu = vx.cpu_seconds(before, after)
             held.over = held.until - since
-            # Repeated where the machine and not the console made an answer late:
-            # the driver or the console kept over 0.1 s from a CPU meanwhile; and
-            # where the measurement ran past the held reply.
+            # Repeated where the machine and not the console made an answer late,
+            # and where the measurement ran past the held reply.
             answered = s.relay.answered("prijave.txt")
+            # When each answer (or its time-out) came at the latest, worked back
+            # from the driver's end.
+            ends, t = [], pinged
+            for took, _ in reversed(held.pings):
+                ends.insert(0, t)
+                t -= 0.25 + (2000 if took is None else took) / 1000
+            late = [(took, q, end) for (took, q), end in zip(held.pings, ends) if took is None or took >= 500]
+
+            # A late answer the machine made: without what the driver (its own
+            # figure) and the console (over all the pings) waited for a CPU, it
+            # would have come within 500 ms.
+            def excused(took, q):
+                return q is None or q + held.queued * 1000 >= (2000 if took is None else took) - 500
+
+            # One late by the console's own doing, before the reply went out, is
+            # judged whatever else happened.
+            if any(not excused(took, q) and (answered is None or end < answered) for took, q, end in late):
+                return None
+            if any(excused(took, q) for took, q, _ in late):
+                return "late answers %s while the console waited %.2f s for a CPU" % (
+                    [(took, q) for took, q, _ in late if excused(took, q)], held.queued)
             if answered is not None and answered < held.until:
                 return "the measurement ran %.2f s past the reply" % (held.until - answered)
-            late = [p for p in held.pings if p[0] is None or p[0] >= 500]
-            if late and (held.queued > 0.1 or any(q is None or q > 100 for _, q in late)):
-                return "late answers %s while the console waited %.2f s for a CPU" % (late, held.queued)
             return None
 
         held = self.held_attempts(hold, measure)
