@@ -1373,7 +1373,10 @@ BlockedCallSeen watchBlockedCall(Window& w, bool shownFirst, ULONGLONG callMs, b
 TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakesLong) {
     const COLORREF blue = RGB(0, 0, 255);
     // The window's rule: a preparation the wait sees over within this keeps its
-    // prepared first frame; a slower one is shown as it stands.
+    // prepared first frame; a slower one is shown as it stands. The quick call
+    // is seen over 25–60 ms after the opening natively; under the emulator the
+    // process's first such call takes about 200 ms and is not judged, the next
+    // about 40 ms.
     constexpr ULONGLONG kRevealMs = 100;
     // Each question gets this long. Answered in 0.4–30 ms natively and under
     // the emulator, busy machine or not; a wait that misses sent messages
@@ -1381,8 +1384,8 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
     // counts only where the process stood still for less than half of it.
     constexpr UINT kAnswerMs = 500;
     constexpr ULONGLONG kAskEveryMs = 400;
-    // A slow call's window shows 100–150 ms into the call natively, up to about
-    // 400 ms under the emulator; the time the process stood still is taken off.
+    // A slow call's window shows 110–140 ms into the call natively, about 200 ms
+    // under the emulator; the time the process stood still is taken off.
     constexpr ULONGLONG kShownWithinMs = 2000;
     // The thread's CPU over the seconds after the window shows: a thread that
     // sleeps between the questions uses 0–100 ms (up to 70 under the emulator,
