@@ -18,7 +18,10 @@ PROGRAMS = ("Morventa.exe", "Zilvara.exe", "Trevasol.dll")
 INI_NAME = "ZEDOVoridi.ini"
 LOG_NAME = "vxlog.log"
 RECORD_NAME = "started.txt"
-DEFAULT_TIMEOUT = 10.0
+# The deadline of a wait for something that comes: a window, a box, a text, a
+# start. They come within 0.1-0.4 s natively and 1.5 s under the emulator on a
+# loaded machine; what never comes fails all the same, only later.
+DEFAULT_TIMEOUT = 30.0
 
 
 class DriveError(AssertionError):

@@ -94,8 +94,11 @@ std::string shown(Window& w, int field) {
     return narrow(c ? ui::win32::windowText(c) : drawn(reinterpret_cast<HWND>(w.handle()), field).name);
 }
 
+// A deadline for something that comes (a window of this process shows in
+// 10-50 ms natively, under 1 s emulated on a loaded machine): what never comes
+// fails all the same, only later.
 template <typename Pred>
-bool waitFor(Pred pred, int ms = 5000) {
+bool waitFor(Pred pred, int ms = 20000) {
     for (int waited = 0; waited < ms; waited += 20) {
         if (pred()) return true;
         Sleep(20);
@@ -125,7 +128,10 @@ std::thread answerBox(SeenBox& seen, int press) {
         HWND box = nullptr;
         waitFor([&] { return (box = findOwnWindow(L"#32770")) != nullptr; });
         if (!box) return;
-        Sleep(50);
+        // Read once the box's thread is back in its loop, the box complete:
+        // a round trip, not a pause that a busy machine may outlast.
+        DWORD_PTR none = 0;
+        SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &none);
         seen.caption = textOf(box);
         HWND text = GetDlgItem(box, 0xFFFF);
         seen.text = textOf(text);
