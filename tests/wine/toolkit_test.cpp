@@ -1299,7 +1299,7 @@ struct BlockedCallSeen {
     ULONGLONG visibleAt = 0;
     bool shown = false;        // on the screen and painted
     ULONGLONG shownAt = 0;
-    ULONGLONG cpuFrom = 0, cpuTo = 0, measuredFrom = 0, measuredTo = 0;
+    ULONGLONG cpuFrom = 0, cpuTo = 0, measuredFrom = 0;  // the CPU is measured from the showing to callEnded
     struct Question {
         ULONGLONG askedAt, took;
         bool answered;
@@ -1359,7 +1359,6 @@ BlockedCallSeen watchBlockedCall(Window& w, bool shownFirst, ULONGLONG callMs, b
         } while (GetTickCount64() < s.beforeOpen + callMs);
         if (ask) question();
         s.cpuTo = cpuMs(waiting);
-        s.measuredTo = GetTickCount64();
         s.callEnded = GetTickCount64();
     });
     s.returned = GetTickCount64();
@@ -1394,8 +1393,8 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
     // under the emulator; the time the process stood still is taken off.
     constexpr ULONGLONG kShownWithinMs = 2000;
     // The thread's CPU over the seconds after the window shows: a thread that
-    // sleeps between the questions uses 0–100 ms (up to 70 under the emulator,
-    // the most on a loaded machine), one that spins 1.5–2.3 s. CPU time is not
+    // sleeps between the questions uses 0–100 ms, natively or emulated, loaded
+    // or not; one that spins 1.5–2.3 s. CPU time is not
     // what a busy machine stretches; it is judged over at least 1.5 s.
     constexpr ULONGLONG kSleepingCpuMs = 300;
     constexpr ULONGLONG kMeasuredAtLeastMs = 1500;
@@ -1468,7 +1467,7 @@ TEST_F(Win32ToolkitTest, AWindowBeingPreparedShowsPaintedWhileABlockingCallTakes
                              std::to_string(held) + " ms");
                 std::printf("[ %s ] on the screen, painted, %llu ms into the call\n", c.what, after);
                 if (ask) {
-                    const ULONGLONG measured = s.measuredTo - s.measuredFrom, cpu = s.cpuTo - s.cpuFrom;
+                    const ULONGLONG measured = s.callEnded - s.measuredFrom, cpu = s.cpuTo - s.cpuFrom;
                     if (measured >= kMeasuredAtLeastMs)
                         EXPECT_LT(cpu, kSleepingCpuMs) << "the window's thread sleeps between events";
                     else
